@@ -1,0 +1,24 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Every float-to-int conversion of the game truncates toward zero. A value
+// that is not a number, or does not fit, would be undefined behaviour in a
+// plain cast; here NaN gives 0 and out-of-range values saturate.
+inline std::int32_t TruncToInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value <= -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// Integer half of a size, truncated toward zero (-400 for -800): the draw
+// passes subtract it from a double position.
+inline std::int32_t HalfOf(std::int32_t n) { return n / 2; }
