@@ -30,6 +30,10 @@ public:
     void Update(Player& player);
     void CheckAlive();
     void TakeDamage(std::int32_t damage);
+    // Runs the initialiser of newKind on this slot; any other kind leaves it
+    // untouched.
+    void Initialise(std::int32_t newKind, double x0, double y0, std::int32_t arg,
+                    std::int32_t parentSlot);
 
     // Shared steps that the kinds build on.
     void InitCommon(std::int32_t newKind, const EnemyStats& stats, double x0, double y0,
@@ -133,9 +137,9 @@ public:
 
 private:
     void ClearWorkWords();
-    void Initialise(std::int32_t newKind, double x0, double y0, std::int32_t arg,
-                    std::int32_t parentSlot);
     void Die();
+    void FireChevron(Player& player);
+    void StepKind6Cells();
 };
 
 // Takes the first free slot and runs the kind's initialiser; a full pool or an
