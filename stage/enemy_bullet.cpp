@@ -5,7 +5,7 @@ EnemyBullet::EnemyBullet()
       vy(0.0), ax(0.0), ay(0.0), active(0), kind(0), timer(0), damage(0.0), alpha(255), spin(0),
       srcW(0), srcH(0), srcX(0), srcY(0) {}
 
-void EnemyBullet::Update(Player*) {}
+void EnemyBullet::Update(const Player&) {}
 void EnemyBullet::CheckBounds() {}
 void EnemyBullet::Erase() { active = 0; }
 
@@ -17,12 +17,12 @@ void EnemyBullet::InitKind5(double, double, std::int32_t, const Player*) {}
 void EnemyBullet::Start(std::int32_t, double, double, std::int32_t) {}
 void EnemyBullet::MotionStep() {}
 void EnemyBullet::UpdateKind2() {}
-void EnemyBullet::UpdateKind3(Player*) {}
-void EnemyBullet::UpdateKind4(Player*) {}
+void EnemyBullet::UpdateKind3(const Player&) {}
+void EnemyBullet::UpdateKind4(const Player&) {}
 
 void SpawnEnemyBullet(double, double, std::int32_t, double, double, double, std::int32_t,
-                      Player*) {}
+                      const Player*) {}
 void FireEnemyBullet(double x, double y, std::int32_t kind, double angle, double angle2,
-                     double speed, std::int32_t variant, Player* player) {
+                     double speed, std::int32_t variant, const Player* player) {
     SpawnEnemyBullet(x, y, kind, angle, angle2, speed, variant, player);
 }

@@ -11,9 +11,9 @@ class EnemyBullet {
 public:
     EnemyBullet();
 
-    // Runs the rule of kind 1..5; player may be null only for kind 2, which
-    // never reads it.
-    void Update(Player* player);
+    // Runs the rule of kind 1..5; kinds 3 and 4 hand the player on to the
+    // bullets they fire.
+    void Update(const Player& player);
     // Clears active once the bullet has left the field (NaN counts as out).
     void CheckBounds();
     // A hit on the player or a guard: one particle, and the slot is free.
@@ -55,15 +55,15 @@ private:
     void Start(std::int32_t newKind, double x0, double y0, std::int32_t newVariant);
     void MotionStep();
     void UpdateKind2();
-    void UpdateKind3(Player* player);
-    void UpdateKind4(Player* player);
+    void UpdateKind3(const Player& player);
+    void UpdateKind4(const Player& player);
 };
 
 // Takes the first free slot 0..300 and runs the kind's initialiser; a full
 // pool or a kind outside 1..5 drops the request. player may be null for a
 // caller that fires only kind 2.
 void SpawnEnemyBullet(double x, double y, std::int32_t kind, double angle, double angle2,
-                      double speed, std::int32_t variant, Player* player);
+                      double speed, std::int32_t variant, const Player* player);
 // The entry that enemies, bosses and bullets fire through.
 void FireEnemyBullet(double x, double y, std::int32_t kind, double angle, double angle2,
-                     double speed, std::int32_t variant, Player* player);
+                     double speed, std::int32_t variant, const Player* player);
