@@ -1,0 +1,201 @@
+// Textures and quads. Every quad is two triangles through SDL_RenderGeometry
+// with the quad colour on each vertex, so rotated and mirrored quads are
+// exact. Only SDL's built-in blend modes exist on the software renderer; the
+// alpha test and multiply are made from them with prepared texture copies.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/device.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace {
+
+// A texel whose final alpha (texture alpha x quad alpha / 255) is this or
+// less is not drawn.
+constexpr int kAlphaTestLimit = 8;
+
+struct Texture {
+    SDL_Texture* base = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    // Some texel has an alpha other than 0 and 255, so the alpha test
+    // depends on the quad's alpha and needs a copy per quad alpha.
+    bool partialAlpha = false;
+    std::map<int, SDL_Texture*> tested;      // quad alpha -> texels failing the test cleared
+    std::map<int, SDL_Texture*> multiplied;  // quad alpha -> failing 0, passing opaque
+};
+
+std::vector<std::unique_ptr<Texture>> gTextures;  // device id - 1
+
+Texture* Find(std::uint32_t id) {
+    if (id == 0 || id > gTextures.size()) {
+        return nullptr;
+    }
+    return gTextures[id - 1].get();
+}
+
+bool PassesAlphaTest(std::uint32_t texel, int quadAlpha) {
+    return static_cast<int>(texel >> 24) * quadAlpha / 255 > kAlphaTestLimit;
+}
+
+SDL_Texture* Upload(int w, int h, const std::uint32_t* argb) {
+    SDL_Texture* t = SDL_CreateTexture(SdlInternal::Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t == nullptr) {
+        SdlInternal::Warn("cannot create a texture", SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, argb, w * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
+// Texels that fail the alpha test become 0x00000000; for multiply the rest
+// become opaque, so that MUL leaves the target alone under a cleared texel
+// and multiplies it by the texel colour elsewhere.
+SDL_Texture* PreparedCopy(Texture& tex, int quadAlpha, bool multiply) {
+    std::map<int, SDL_Texture*>& cache = multiply ? tex.multiplied : tex.tested;
+    int key = tex.partialAlpha ? quadAlpha : 255;
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        return it->second;
+    }
+    std::vector<std::uint32_t> copy(tex.pixels);
+    for (std::uint32_t& texel : copy) {
+        if (!PassesAlphaTest(texel, key)) {
+            texel = 0;
+        } else if (multiply) {
+            texel |= 0xFF000000u;
+        }
+    }
+    SDL_Texture* t = Upload(tex.width, tex.height, copy.data());
+    cache[key] = t;
+    return t;
+}
+
+void DestroyCopies(std::map<int, SDL_Texture*>& cache) {
+    for (auto& entry : cache) {
+        if (entry.second != nullptr) {
+            SDL_DestroyTexture(entry.second);
+        }
+    }
+    cache.clear();
+}
+
+SDL_Color VertexColour(std::uint32_t argb, bool opaque) {
+    return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
+                     opaque ? Uint8{255} : static_cast<Uint8>(argb >> 24)};
+}
+
+}  // namespace
+
+namespace SdlInternal {
+
+bool StartDraw() {
+    return true;
+}
+
+void StopDraw() {
+    for (std::size_t i = 0; i < gTextures.size(); ++i) {
+        Device::DestroyTexture(static_cast<std::uint32_t>(i + 1));
+    }
+    gTextures.clear();
+}
+
+}  // namespace SdlInternal
+
+namespace Device {
+
+std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) {
+    if (SdlInternal::Renderer() == nullptr || width <= 0 || height <= 0 || argb == nullptr) {
+        return 0;
+    }
+    auto tex = std::make_unique<Texture>();
+    tex->width = width;
+    tex->height = height;
+    tex->pixels.assign(argb, argb + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t texel : tex->pixels) {
+        std::uint32_t a = texel >> 24;
+        if (a != 0 && a != 255) {
+            tex->partialAlpha = true;
+            break;
+        }
+    }
+    tex->base = Upload(width, height, argb);
+    if (tex->base == nullptr) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < gTextures.size(); ++i) {
+        if (gTextures[i] == nullptr) {
+            gTextures[i] = std::move(tex);
+            return static_cast<std::uint32_t>(i + 1);
+        }
+    }
+    gTextures.push_back(std::move(tex));
+    return static_cast<std::uint32_t>(gTextures.size());
+}
+
+void DestroyTexture(std::uint32_t texture) {
+    Texture* tex = Find(texture);
+    if (tex == nullptr) {
+        return;
+    }
+    SDL_DestroyTexture(tex->base);
+    DestroyCopies(tex->tested);
+    DestroyCopies(tex->multiplied);
+    gTextures[texture - 1].reset();
+}
+
+void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
+    SDL_Renderer* renderer = SdlInternal::Renderer();
+    if (renderer == nullptr) {
+        return;
+    }
+    Texture* tex = Find(texture);
+    int quadAlpha = static_cast<int>(corners[0].argb >> 24);
+    SDL_Texture* use = (tex != nullptr) ? tex->base : nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    bool opaqueVertices = false;
+    switch (blendMode) {
+    case 0:
+        mode = SDL_BLENDMODE_NONE;
+        opaqueVertices = true;
+        break;
+    case 2:
+        mode = SDL_BLENDMODE_ADD;
+        break;
+    case 3:
+        mode = SDL_BLENDMODE_MUL;
+        opaqueVertices = true;
+        break;
+    default:
+        break;
+    }
+    if (tex != nullptr && blendMode == 3) {
+        use = PreparedCopy(*tex, quadAlpha, true);
+    } else if (tex != nullptr && blendMode != 0 && tex->partialAlpha) {
+        use = PreparedCopy(*tex, quadAlpha, false);
+    }
+    if (tex != nullptr && use == nullptr) {
+        return;
+    }
+    float uScale = (tex != nullptr) ? 1.0f / static_cast<float>(tex->width) : 0.0f;
+    float vScale = (tex != nullptr) ? 1.0f / static_cast<float>(tex->height) : 0.0f;
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = SDL_FPoint{corners[i].x, corners[i].y};
+        v[i].color = VertexColour(corners[i].argb, opaqueVertices);
+        v[i].tex_coord = SDL_FPoint{corners[i].u * uScale, corners[i].v * vScale};
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (use != nullptr) {
+        SDL_SetTextureBlendMode(use, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, mode);
+    }
+    SDL_RenderGeometry(renderer, use, v, 4, kIndices, 6);
+}
+
+}  // namespace Device

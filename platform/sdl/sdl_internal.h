@@ -1,0 +1,36 @@
+#pragma once
+// State the SDL device units share. Only platform/sdl includes this.
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace SdlInternal {
+
+SDL_Renderer* Renderer();
+SDL_Window* Window();
+// Number of Present calls so far (the test hooks count frames with it).
+int PresentedFrames();
+
+// Per-unit start and stop, called by Device::Start/Stop in this order.
+bool StartDraw();
+void StopDraw();
+bool StartText();
+void StopText();
+void StartSound();
+void StopSound();
+void StartInput();
+void StopInput();
+// Called on every Present: ages the text cache.
+void TextFrameDone();
+// Joystick plug events seen by the event pump.
+void JoystickAdded(int deviceIndex);
+void JoystickRemoved(SDL_JoystickID id);
+
+// Scripted keys of the test hook, applied at each input poll.
+void LoadKeyScript(const char* path);
+bool ScriptedKeyDown(int directInputCode);
+void AdvanceKeyScript(int frame);
+
+void Warn(const char* what, const char* detail);
+
+}  // namespace SdlInternal
