@@ -1,4 +1,5 @@
 // The enemy waves: constant scripts keyed on the stage's frame counter.
+#include <cstddef>
 #include <cstdint>
 
 #include "stage/enemy.h"
