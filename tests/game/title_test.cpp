@@ -1,0 +1,139 @@
+#include "flow/scenes/title.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/globals.h"
+#include "platform/record/record.h"
+
+namespace {
+
+// What each Render of the trace shows, by the sprite rules: the quad last
+// flushed into that sprite, if any.
+struct Shown {
+    std::size_t at;
+    PlatHandle sprite;
+    bool any;
+    std::vector<double> quad;
+};
+
+std::vector<Shown> Renders(std::size_t from) {
+    const std::vector<Record::TraceEntry>& trace = Record::Trace();
+    std::map<PlatHandle, std::vector<double>> queued;
+    std::map<PlatHandle, std::vector<double>> flushed;
+    std::vector<Shown> shown;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const Record::TraceEntry& e = trace[i];
+        if (e.op == "PlatSprite::ClearQueue") {
+            queued.erase(e.handle);
+        } else if (e.op.rfind("PlatSprite::QueueQuad", 0) == 0) {
+            queued[e.handle] = e.args;
+        } else if (e.op == "PlatSprite::FlushQueue") {
+            if (queued.count(e.handle) != 0) {
+                flushed[e.handle] = queued[e.handle];
+            } else {
+                flushed.erase(e.handle);
+            }
+        } else if (e.op == "PlatSprite::Render" && i >= from) {
+            const bool any = flushed.count(e.handle) != 0;
+            shown.push_back({i, e.handle, any, any ? flushed[e.handle] : std::vector<double>{}});
+        }
+    }
+    return shown;
+}
+
+bool Shows(const std::vector<Shown>& shown, PlatHandle sprite) {
+    for (const Shown& s : shown) {
+        if (s.sprite == sprite && s.any) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The blend mode in force at the trace index.
+double BlendModeAt(std::size_t at) {
+    double mode = -1;
+    const std::vector<Record::TraceEntry>& trace = Record::Trace();
+    for (std::size_t i = 0; i < at; ++i) {
+        if (trace[i].op == "Plat3D::SetBlendMode") {
+            mode = trace[i].args.at(0);
+        }
+    }
+    return mode;
+}
+
+class TitleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Record::Reset();
+        for (std::uint8_t& flag : SoundRequest) {
+            flag = 0;
+        }
+    }
+};
+
+TEST_F(TitleTest, PromptBlinksOneFrameLateOverTheTitle) {
+    TitleScene title;
+    for (int frameCount = 0; frameCount < 310; ++frameCount) {
+        ASSERT_EQ(title.frameCount, frameCount);
+        const std::size_t mark = Record::Trace().size();
+        ASSERT_EQ(title.Step(), 2);
+        const std::vector<Shown> shown = Renders(mark);
+        const bool promptShown = (frameCount >= 61 && frameCount <= 119) ||
+                                 (frameCount >= 180 && frameCount <= 239) || frameCount >= 300;
+        EXPECT_EQ(Shows(shown, title.promptSprite), promptShown) << frameCount;
+        EXPECT_EQ(Shows(shown, title.titleSprite), frameCount >= 1) << frameCount;
+        for (const Shown& s : shown) {
+            if (s.sprite == title.promptSprite) {
+                ASSERT_EQ(BlendModeAt(s.at), 3) << "the prompt is multiplied onto the title";
+            }
+        }
+    }
+}
+
+TEST_F(TitleTest, QuadsCoverTheScreenAndThePromptBox) {
+    TitleScene title;
+    for (int i = 0; i <= 60; ++i) {
+        title.Step();
+    }
+    const std::vector<Record::TraceEntry> quads = Record::TraceOf("PlatSprite::QueueQuad");
+    ASSERT_FALSE(quads.empty());
+    const std::vector<double> titleQuad = {0, 0, 800, 600, 32767.0, 0, 0, 800, 600, double(0xFFFFFFFFu), 1};
+    EXPECT_EQ(quads.front().handle, title.titleSprite);
+    EXPECT_EQ(quads.front().args, titleQuad);
+    const std::vector<double> promptQuad = {293, 300, 214, 28, 32767.0, 0, 0, 214, 28, double(0xFFFFFFFFu), 1};
+    EXPECT_EQ(quads.back().handle, title.promptSprite);
+    EXPECT_EQ(quads.back().args, promptQuad);
+}
+
+TEST_F(TitleTest, StartStopsTheMusicAndRequestsItsSound) {
+    TitleScene title;
+    for (int i = 0; i < 5; ++i) {
+        title.Step();
+    }
+    Record::SetKey(kKeyZ, true);
+    Record::ClearTrace();
+    EXPECT_EQ(title.Step(), 3);
+    EXPECT_EQ(SoundRequest[1], 1);
+    const std::vector<Record::TraceEntry> stops = Record::TraceOf("PlatSound::Stop");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].handle, title.bgm);
+    EXPECT_EQ(title.frameCount, 5) << "the leaving step does not count";
+}
+
+TEST_F(TitleTest, MusicStartsOnTheFirstFrameAndLoops) {
+    TitleScene title;
+    title.Step();
+    const std::vector<Record::TraceEntry> plays = Record::TraceOf("PlatSound::PlayLooped");
+    ASSERT_GE(plays.size(), 1u);
+    EXPECT_EQ(plays[0].handle, title.bgm);
+    for (const Record::TraceEntry& volume : Record::TraceOf("PlatSound::SetVolume")) {
+        EXPECT_EQ(volume.args.at(0), 70.0);
+    }
+}
+
+}  // namespace
