@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/core/device.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_internal.h"
@@ -180,7 +181,9 @@ int PresentedFrames() {
 }
 
 void Warn(const char* what, const char* detail) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s: %s", what, detail != nullptr ? detail : "");
+    std::string line = std::string(what) + ": " + (detail != nullptr ? detail : "");
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str());
+    Core::LogLine("fail", line);
 }
 
 }  // namespace SdlInternal

@@ -1,0 +1,163 @@
+// Keyboard codes, the virtual joystick, the scripted keys and the window's
+// key-down messages.
+#include <SDL.h>
+
+#include "tests/sdl/sdl_fixture.h"
+
+namespace {
+
+struct KeyCase {
+    int directInput;
+    SDL_Scancode scancode;
+};
+
+TEST(SdlKeyTable, EveryKeyTheGameReads) {
+    const KeyCase cases[] = {
+        {kKeyEscape, SDL_SCANCODE_ESCAPE}, {kKeyZ, SDL_SCANCODE_Z},       {kKeyX, SDL_SCANCODE_X},
+        {kKeyC, SDL_SCANCODE_C},           {kKeyV, SDL_SCANCODE_V},       {kKeyUp, SDL_SCANCODE_UP},
+        {kKeyLeft, SDL_SCANCODE_LEFT},     {kKeyRight, SDL_SCANCODE_RIGHT}, {kKeyDown, SDL_SCANCODE_DOWN},
+        {28, SDL_SCANCODE_RETURN},         {57, SDL_SCANCODE_SPACE},      {2, SDL_SCANCODE_1},
+        {30, SDL_SCANCODE_A},              {156, SDL_SCANCODE_KP_ENTER},  {88, SDL_SCANCODE_F12},
+    };
+    for (const KeyCase& k : cases) {
+        EXPECT_EQ(SdlDevice::ScancodeForKey(k.directInput), k.scancode) << "DirectInput " << k.directInput;
+    }
+    // SDL's own 44 is Space: the codes must not be passed through.
+    EXPECT_NE(SdlDevice::ScancodeForKey(44), SDL_SCANCODE_SPACE);
+    EXPECT_EQ(SdlDevice::ScancodeForKey(0), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(SdlDevice::ScancodeForKey(255), SDL_SCANCODE_UNKNOWN);
+}
+
+TEST(SdlKeyTable, WindowsVirtualKeys) {
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_ESCAPE), kVirtualKeyEscape);
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_z), static_cast<std::uint32_t>('Z'));
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_a), static_cast<std::uint32_t>('A'));
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_5), static_cast<std::uint32_t>('5'));
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_LEFT), 37u);
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_UP), 38u);
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_RIGHT), 39u);
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_DOWN), 40u);
+    EXPECT_EQ(SdlDevice::VirtualKeyFor(SDLK_RETURN), 13u);
+}
+
+class SdlInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sdltest::UseHeadlessDrivers();
+        std::string folder = sdltest::EnterTempFolder("sdl_input");
+        // Z from the second presented frame to the fourth, Escape at the fifth.
+        sdltest::WriteBytes("keys.txt", "1 44 down\n3 44 up\n4 1 down\n");
+        setenv("STG_TEST_KEYS", (folder + "/keys.txt").c_str(), 1);
+        started_ = sdltest::StartPlatform("input");
+        unsetenv("STG_TEST_KEYS");
+    }
+    static void TearDownTestSuite() {
+        sdltest::StopPlatform();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(started_);
+    }
+    static bool started_;
+};
+
+bool SdlInput::started_ = false;
+
+TEST_F(SdlInput, NoJoystickGivesZerosAndFalse) {
+    PadState pad;
+    std::memset(&pad, 0x5A, sizeof pad);
+    PlatInput::Poll();
+    EXPECT_FALSE(PlatInput::ReadJoystick(0, &pad));
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&pad);
+    for (std::size_t i = 0; i < sizeof pad; ++i) {
+        ASSERT_EQ(bytes[i], 0) << "byte " << i;
+    }
+}
+
+TEST_F(SdlInput, VirtualJoystickAxesAndButtons) {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joy = SDL_JoystickOpen(index);
+    ASSERT_NE(joy, nullptr);
+
+    struct AxisCase {
+        Sint16 value;
+        std::int32_t padValue;
+        bool pushed;
+    };
+    const AxisCase cases[] = {
+        {-32768, -65535, true}, {0, 0, false}, {32767, 65535, true},
+        // The game's threshold, 21845 in pad units, lies between these.
+        {10923, 21846, true},   {10922, 21844, false}, {-10923, -21845, false}, {-10924, -21847, true},
+    };
+    for (const AxisCase& c : cases) {
+        SDL_JoystickSetVirtualAxis(joy, 0, c.value);
+        SDL_JoystickSetVirtualAxis(joy, 1, c.value);
+        PlatInput::Poll();
+        PadState pad;
+        ASSERT_TRUE(PlatInput::ReadJoystick(0, &pad));
+        EXPECT_EQ(pad.x, c.padValue) << c.value;
+        EXPECT_EQ(pad.y, c.padValue) << c.value;
+        bool pushed = pad.x > kPadAxisThreshold || pad.x < -kPadAxisThreshold;
+        EXPECT_EQ(pushed, c.pushed) << c.value;
+    }
+
+    SDL_JoystickSetVirtualButton(joy, 0, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(joy, 2, SDL_PRESSED);
+    PlatInput::Poll();
+    PadState pad;
+    ASSERT_TRUE(PlatInput::ReadJoystick(0, &pad));
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&pad);
+    EXPECT_EQ(bytes[120], 1);
+    EXPECT_EQ(bytes[121], 0);
+    EXPECT_EQ(bytes[122], 1);
+
+    // Unplugged while running: back to zeros and false.
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(index);
+    PlatInput::Poll();
+    EXPECT_FALSE(PlatInput::ReadJoystick(0, &pad));
+    EXPECT_EQ(pad.x, 0);
+    EXPECT_EQ(bytes[120], 0);
+
+    // And plugged in again.
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 0);
+    ASSERT_GE(index, 0);
+    PlatInput::Poll();
+    EXPECT_TRUE(PlatInput::ReadJoystick(0, &pad));
+    SDL_JoystickDetachVirtual(index);
+}
+
+TEST_F(SdlInput, ScriptedKeysFollowPresentedFrames) {
+    std::vector<bool> z;
+    std::vector<bool> escape;
+    for (int frame = 0; frame < 6; ++frame) {
+        PlatInput::Poll();
+        z.push_back(PlatInput::IsKeyDown(kKeyZ));
+        escape.push_back(PlatInput::IsKeyDown(kKeyEscape));
+        EXPECT_FALSE(PlatInput::IsKeyDown(kKeyX));
+        Plat3D::Present(0);
+    }
+    EXPECT_EQ(z, (std::vector<bool>{false, true, true, false, false, false}));
+    EXPECT_EQ(escape, (std::vector<bool>{false, false, false, false, true, true}));
+}
+
+TEST_F(SdlInput, KeyDownMessagesCarryVirtualKeys) {
+    sdltest::gVirtualKeys.clear();
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_z, SDLK_LEFT}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+    }
+    // Alt+Enter switches the screen mode and is not the game's.
+    SDL_Event alt{};
+    alt.type = SDL_KEYDOWN;
+    alt.key.keysym.sym = SDLK_RETURN;
+    alt.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&alt);
+    EXPECT_TRUE(Plat::PumpMessages(0));
+    EXPECT_EQ(sdltest::gVirtualKeys, (std::vector<std::uint32_t>{27, 'Z', 37}));
+}
+
+}  // namespace

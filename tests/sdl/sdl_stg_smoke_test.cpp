@@ -1,0 +1,56 @@
+// The game executable itself on the headless drivers: it starts, shows the
+// title for a few hundred frames, ends through the frame-limit hook and
+// leaves an empty leak report.
+#include <limits.h>
+#include <sys/wait.h>
+
+#include "tests/sdl/sdl_fixture.h"
+
+namespace {
+
+std::string BuildFolder() {
+    char self[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string testsFolder = path.substr(0, path.rfind('/'));
+    return testsFolder.substr(0, testsFolder.rfind('/'));
+}
+
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Runs a command line; its exit status, or -1 when it did not exit.
+int RunCommand(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SdlStgSmoke, TitleRunsHeadlessAndExitsCleanly) {
+    std::string build = BuildFolder();
+    std::string stg = build + "/stg";
+    ASSERT_TRUE(Exists(stg)) << "build the stg target first: " << stg;
+    std::string game = sdltest::EnterTempFolder("sdl_stg_smoke");
+    ASSERT_EQ(RunCommand("cp '" + stg + "' '" + game + "/stg'"), 0);
+    std::string assets = build + "/tools/stg_assets";
+    if (Exists(assets)) {
+        ASSERT_EQ(RunCommand("'" + assets + "' '" + game + "' >/dev/null"), 0);
+    } else {
+        // Without the placeholder generator the title still runs: every
+        // missing picture and stream is the invalid handle.
+        std::fprintf(stderr, "no %s: running without pictures\n", assets.c_str());
+    }
+    std::string env = "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                      "STG_TEST_FRAMES=300 STG_TEST_SHOTS='" + game + "/shots:1,200' ";
+    int code = RunCommand("cd / && " + env + "timeout 60 '" + game + "/stg' >'" + game + "/out.txt' 2>&1");
+    EXPECT_EQ(code, 0) << sdltest::ReadBytes(game + "/out.txt");
+    EXPECT_TRUE(Exists(game + "/shots/frame200.png")) << "the 200th frame was presented";
+    std::string log = sdltest::ReadBytes(game + "/debug.html");
+    ASSERT_FALSE(log.empty()) << "debug.html beside the program";
+    std::size_t leaks = log.find("<ul class=\"leaks\">");
+    ASSERT_NE(leaks, std::string::npos) << "the leak report was written at shutdown";
+    std::string report = log.substr(leaks, log.find("</ul>", leaks) - leaks);
+    EXPECT_EQ(report.find("<li"), std::string::npos) << report;
+}
+
+}  // namespace
