@@ -112,7 +112,7 @@ TEST_F(TitleTest, QuadsCoverTheScreenAndThePromptBox) {
 
 TEST_F(TitleTest, StartStopsTheMusicAndRequestsItsSound) {
     TitleScene title;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 20; ++i) {
         title.Step();
     }
     Record::SetKey(kKeyZ, true);
@@ -122,7 +122,7 @@ TEST_F(TitleTest, StartStopsTheMusicAndRequestsItsSound) {
     const std::vector<Record::TraceEntry> stops = Record::TraceOf("PlatSound::Stop");
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].handle, title.bgm);
-    EXPECT_EQ(title.frameCount, 5) << "the leaving step does not count";
+    EXPECT_EQ(title.frameCount, 20) << "the leaving step does not count";
 }
 
 TEST_F(TitleTest, MusicStartsOnTheFirstFrameAndLoops) {
