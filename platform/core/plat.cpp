@@ -1,0 +1,259 @@
+// Settings, device start, the message pump, frame pacing and shutdown.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/core_internal.h"
+
+namespace CoreInternal {
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void Note(const char* op, PlatHandle handle, std::initializer_list<double> args, const char* text) {
+    Device::NoteCall(op, handle, args.size() == 0 ? nullptr : args.begin(), static_cast<int>(args.size()), text);
+}
+
+}  // namespace CoreInternal
+
+using namespace CoreInternal;
+
+namespace {
+
+// Falling this many frames behind (a stall, a debugger) restarts the
+// deadlines from now instead of running the missed frames at full speed.
+constexpr std::uint64_t kMaxFramesBehind = 4;
+// The last stretch before a deadline is spun, since sleeps overshoot.
+constexpr std::uint64_t kSpinMicros = 1500;
+
+std::uint64_t Deadline(const State& s) {
+    return s.paceAnchor + (s.paceFrame * 1000000u) / static_cast<std::uint64_t>(s.paceFps);
+}
+
+// Pumps events until none is left or the program should end; false to end.
+bool DrainEvents(State& s) {
+    Device::Event event{};
+    for (;;) {
+        if (s.exitRequested) {
+            return false;
+        }
+        if (!Device::NextEvent(&event, s.inactive)) {
+            if (!s.inactive) {
+                return true;
+            }
+            // A blocking wait that came back empty: wait on, the window is
+            // still inactive.
+            Device::SleepMicros(10000);
+            continue;
+        }
+        switch (event.kind) {
+            case Device::EventKind::KeyDown:
+                if (s.handler != nullptr) {
+                    s.handler(kMessageKeyDown, event.virtualKey, 0);
+                }
+                break;
+            case Device::EventKind::Quit:
+                s.exitRequested = true;
+                return false;
+            case Device::EventKind::Activated:
+                s.inactive = false;
+                break;
+            case Device::EventKind::Deactivated:
+                s.inactive = true;
+                break;
+            case Device::EventKind::None:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+namespace Core {
+
+void SetMessageHandler(MessageHandler handler) { S().handler = handler; }
+
+int FramesRun() { return S().framesRun; }
+
+bool ExitRequested() { return S().exitRequested; }
+
+void Reset() {
+    State& s = S();
+    const MessageHandler handler = s.handler;
+    LogReset();
+    s.textures.Clear();
+    s.textureByName.clear();
+    s.sprites.Clear();
+    s.fonts.Clear();
+    s.fontSprites.Clear();
+    s.sounds.Clear();
+    s.surfaces.Clear();
+    s.settings = Settings{};
+    s.started = false;
+    s.exitRequested = false;
+    s.inactive = false;
+    s.framesRun = 0;
+    s.alphaBlend = false;
+    s.blendMode = 1;
+    s.depthStencil = kInvalidHandle;
+    s.textOpen = false;
+    s.textFailuresLogged.clear();
+    s.paceFps = 0;
+    s.paceAnchor = 0;
+    s.paceFrame = 0;
+    ResetInput();
+    s.handler = handler;
+}
+
+}  // namespace Core
+
+namespace Plat {
+
+void SetWorkMemory(std::uint32_t bytes, int guardedMode) {
+    Note("Plat::SetWorkMemory", kInvalidHandle, {static_cast<double>(bytes), static_cast<double>(guardedMode)});
+    S().settings.workMemory = bytes;
+    S().settings.guardedMode = guardedMode;
+}
+
+void SetAppName(const char* name) {
+    Note("Plat::SetAppName", kInvalidHandle, {}, name);
+    S().settings.appName = name != nullptr ? name : "";
+}
+
+void SetScreenMode(int width, int height, int windowed) {
+    Note("Plat::SetScreenMode", kInvalidHandle,
+         {static_cast<double>(width), static_cast<double>(height), static_cast<double>(windowed)});
+    Settings& settings = S().settings;
+    if (width > 0 && height > 0) {
+        settings.width = width;
+        settings.height = height;
+    }
+    settings.windowed = windowed != 0;
+}
+
+void ShowFrameRate() {
+    Note("Plat::ShowFrameRate", kInvalidHandle, {});
+    S().settings.showFrameRate = true;
+}
+
+void ShowStartupSteps(int show) {
+    Note("Plat::ShowStartupSteps", kInvalidHandle, {static_cast<double>(show)});
+    S().settings.showStartupSteps = show != 0;
+}
+
+void SetServices(std::uint32_t services) {
+    Note("Plat::SetServices", kInvalidHandle, {static_cast<double>(services)});
+    S().settings.services = services;
+}
+
+void SetLogName(const char* name) {
+    Note("Plat::SetLogName", kInvalidHandle, {}, name);
+    S().settings.logName = name != nullptr ? name : "";
+}
+
+bool StartDevices() {
+    Note("Plat::StartDevices", kInvalidHandle, {});
+    State& s = S();
+    if (s.started) {
+        return true;
+    }
+    LogOpen();
+    const std::string appName = Core::Cp932ToUtf8(s.settings.appName.c_str());
+    Device::Settings settings{appName.c_str(), s.settings.width, s.settings.height, s.settings.windowed,
+                              s.settings.showFrameRate};
+    char line[160];
+    std::snprintf(line, sizeof(line), "starting devices: %dx%d %s, services %u", settings.width, settings.height,
+                  settings.windowed ? "windowed" : "full screen", s.settings.services);
+    Core::LogLine("info", line);
+    if (!Device::Start(settings)) {
+        Core::LogLine("fail", "the devices could not start (or another copy of the game is running)");
+        return false;
+    }
+    s.started = true;
+    const std::uint64_t now = Device::NowMicros();
+    std::srand(static_cast<unsigned>(now ^ (now >> 32)));
+    Core::LogLine("info", "devices started");
+    return true;
+}
+
+bool PumpMessages(int flags) {
+    Note("Plat::PumpMessages", kInvalidHandle, {static_cast<double>(flags)});
+    State& s = S();
+    if (!DrainEvents(s)) {
+        return false;
+    }
+    ++s.framesRun;
+    return true;
+}
+
+int WaitFrame(int fps) {
+    Note("Plat::WaitFrame", kInvalidHandle, {static_cast<double>(fps)});
+    State& s = S();
+    std::uint64_t now = Device::NowMicros();
+    if (fps <= 0) {
+        s.paceFps = 0;
+        return 0;
+    }
+    if (fps != s.paceFps) {
+        s.paceFps = fps;
+        s.paceAnchor = now;
+        s.paceFrame = 0;
+    }
+    ++s.paceFrame;
+    std::uint64_t deadline = Deadline(s);
+    const std::uint64_t period = 1000000u / static_cast<std::uint64_t>(fps);
+    if (now > deadline + kMaxFramesBehind * period) {
+        s.paceAnchor = now;
+        s.paceFrame = 0;
+        return 1;
+    }
+    while (now < deadline) {
+        const std::uint64_t left = deadline - now;
+        Device::SleepMicros(left > kSpinMicros ? left - kSpinMicros : 0);
+        now = Device::NowMicros();
+    }
+    return 0;
+}
+
+void RequestExit() {
+    Note("Plat::RequestExit", kInvalidHandle, {});
+    S().exitRequested = true;
+}
+
+std::uint32_t Shutdown() {
+    Note("Plat::Shutdown", kInvalidHandle, {});
+    State& s = S();
+    if (s.textOpen) {
+        Device::CloseTextFont();
+        s.textOpen = false;
+    }
+    // Sprites before the textures they show, font sprites before fonts.
+    std::vector<std::string> leftovers;
+    for (auto pass : {ShutdownSprites, ShutdownFontSprites, ShutdownFonts, ShutdownTextures, ShutdownSounds,
+                      ShutdownSurfaces}) {
+        std::vector<std::string> freed = pass();
+        leftovers.insert(leftovers.end(), freed.begin(), freed.end());
+    }
+    std::vector<std::string> leaks;
+    const int counts[] = {s.sprites.LiveCount(), s.fontSprites.LiveCount(), s.fonts.LiveCount(),
+                          s.textures.LiveCount(), s.sounds.LiveCount(),     s.surfaces.LiveCount()};
+    const char* names[] = {"sprites", "font sprites", "fonts", "textures", "sounds", "surfaces"};
+    for (int i = 0; i < 6; ++i) {
+        if (counts[i] != 0) {
+            leaks.push_back(std::to_string(counts[i]) + " " + names[i] + " could not be released");
+        }
+    }
+    if (!s.textureByName.empty()) {
+        leaks.push_back(std::to_string(s.textureByName.size()) + " texture names still registered");
+    }
+    LogShutdownReport(leftovers, leaks);
+    if (s.started) {
+        Device::Stop();
+        s.started = false;
+    }
+    LogClose();
+    return 0;
+}
+
+}  // namespace Plat

@@ -1,0 +1,150 @@
+// Present, clear, scene brackets, blend state, the depth surface and the
+// GDI-style text blocks.
+#include <cstdio>
+
+#include "platform/core/core_internal.h"
+
+using namespace CoreInternal;
+
+namespace {
+
+constexpr std::uint32_t kClearTarget = 1;
+// Text of one PrintText beyond this is cut; no game line comes near it.
+constexpr std::size_t kPrintTextBytes = 1024;
+
+}  // namespace
+
+namespace CoreInternal {
+
+std::vector<std::string> ShutdownSurfaces() {
+    State& s = S();
+    std::vector<std::string> freed;
+    for (PlatHandle h : s.surfaces.Live()) {
+        const Surface* surface = s.surfaces.Find(h);
+        freed.push_back("depth stencil surface " + std::to_string(h) + " (" + std::to_string(surface->width) + "x" +
+                        std::to_string(surface->height) + ")");
+        s.surfaces.Remove(h);
+    }
+    s.depthStencil = kInvalidHandle;
+    return freed;
+}
+
+}  // namespace CoreInternal
+
+namespace Core {
+
+bool AlphaBlendEnabled() { return S().alphaBlend; }
+int BlendMode() { return S().blendMode; }
+
+}  // namespace Core
+
+namespace Plat3D {
+
+void Present(int flags) {
+    Note("Plat3D::Present", kInvalidHandle, {static_cast<double>(flags)});
+    Device::Present();
+}
+
+void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) {
+    Note("Plat3D::Clear", kInvalidHandle,
+         {static_cast<double>(flags), static_cast<double>(colour), static_cast<double>(depth),
+          static_cast<double>(stencil)});
+    // Depth needs no clearing: every quad has the same depth and later
+    // quads cover earlier ones.
+    if ((flags & kClearTarget) != 0) {
+        Device::Clear(colour);
+    }
+}
+
+bool BeginScene() {
+    Note("Plat3D::BeginScene", kInvalidHandle, {});
+    return true;
+}
+
+void EndScene() { Note("Plat3D::EndScene", kInvalidHandle, {}); }
+
+void EnableAlphaBlend(int enable) {
+    Note("Plat3D::EnableAlphaBlend", kInvalidHandle, {static_cast<double>(enable)});
+    S().alphaBlend = enable != 0;
+}
+
+void SetBlendMode(int mode) {
+    Note("Plat3D::SetBlendMode", kInvalidHandle, {static_cast<double>(mode)});
+    if (mode >= 1 && mode <= 3) {
+        S().blendMode = mode;
+    }
+}
+
+void UseDepthStencil(PlatHandle surface) {
+    Note("Plat3D::UseDepthStencil", surface, {});
+    if (S().surfaces.Find(surface) != nullptr) {
+        S().depthStencil = surface;
+    }
+}
+
+bool BeginText(const char* face, int height) {
+    Note("Plat3D::BeginText", kInvalidHandle, {static_cast<double>(height)}, face);
+    State& s = S();
+    if (s.textOpen) {
+        Device::CloseTextFont();
+        s.textOpen = false;
+    }
+    // The device maps the Windows face names to installed fonts.
+    const std::string utf8Face = Shown(face);
+    if (!Device::OpenTextFont(utf8Face.c_str(), height)) {
+        if (s.textFailuresLogged.insert(utf8Face).second) {
+            Core::LogLine("fail", "no font for text face " + utf8Face);
+        }
+        return false;
+    }
+    s.textOpen = true;
+    return true;
+}
+
+void PrintText(int x, int y, std::uint32_t colour, std::uint32_t background, const char* format, ...) {
+    char text[kPrintTextBytes];
+    text[0] = '\0';
+    if (format != nullptr) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof(text), format, args);
+        va_end(args);
+    }
+    Note("Plat3D::PrintText", kInvalidHandle,
+         {static_cast<double>(x), static_cast<double>(y), static_cast<double>(colour),
+          static_cast<double>(background)},
+         text);
+    if (!S().textOpen) {
+        return;
+    }
+    const std::string utf8 = Core::Cp932ToUtf8(text);
+    Device::DrawText(x, y, utf8.c_str(), colour, background);
+}
+
+void EndText() {
+    Note("Plat3D::EndText", kInvalidHandle, {});
+    State& s = S();
+    if (s.textOpen) {
+        Device::CloseTextFont();
+        s.textOpen = false;
+    }
+}
+
+}  // namespace Plat3D
+
+namespace PlatSurface {
+
+PlatHandle CreateDepthStencil(int width, int height, int format) {
+    Note("PlatSurface::CreateDepthStencil", kInvalidHandle,
+         {static_cast<double>(width), static_cast<double>(height), static_cast<double>(format)});
+    if (width <= 0 || height <= 0) {
+        Core::LogLine("fail", "depth stencil surface of size " + std::to_string(width) + "x" + std::to_string(height));
+        return kInvalidHandle;
+    }
+    const PlatHandle h = S().surfaces.Add(Surface{width, height, format});
+    Core::LogLine("create", "depth stencil surface " + std::to_string(h) + " (" + std::to_string(width) + "x" +
+                                std::to_string(height) + ", format " + std::to_string(format) + ")");
+    return h;
+}
+
+}  // namespace PlatSurface

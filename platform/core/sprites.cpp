@@ -1,0 +1,217 @@
+// Sprites: a texture and a queue of one quad. ClearQueue empties the queue,
+// Queue* puts the quad, FlushQueue copies it to the shown buffer, Render
+// draws the shown buffer, as often as it is called, until the next flush.
+// The screens that render before they queue depend on exactly this.
+#include <cmath>
+
+#include "platform/core/core_internal.h"
+
+using namespace CoreInternal;
+
+namespace {
+
+constexpr double kTurn = 65536.0;
+constexpr double kTwoPi = 6.283185307179586;
+// The alpha test: while alpha blending is on nothing with an alpha of 8 or
+// less is drawn, so a quad whose own alpha is that low draws nothing at all.
+constexpr std::uint32_t kAlphaTestLimit = 8;
+
+// Corners in the order top-left, top-right, bottom-right, bottom-left of the
+// source rectangle; offsets from the destination's centre.
+void SetTexels(Quad* quad, PlatRect src, std::uint32_t colour) {
+    const float u[4] = {src.x, src.x + src.w, src.x + src.w, src.x};
+    const float v[4] = {src.y, src.y, src.y + src.h, src.y + src.h};
+    for (int i = 0; i < 4; ++i) {
+        quad->corners[i].u = u[i];
+        quad->corners[i].v = v[i];
+        quad->corners[i].argb = colour;
+    }
+}
+
+void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
+    const double hw = dst.w / 2.0;
+    const double hh = dst.h / 2.0;
+    const double ox[4] = {-hw, hw, hw, -hw};
+    const double oy[4] = {-hh, -hh, hh, hh};
+    for (int i = 0; i < 4; ++i) {
+        dx[i] = ox[i];
+        dy[i] = oy[i];
+    }
+}
+
+double Radians(std::int32_t angle) { return static_cast<double>(angle) * kTwoPi / kTurn; }
+
+void Put(PlatHandle sprite, const Quad& quad) {
+    Sprite* sp = S().sprites.Find(sprite);
+    if (sp != nullptr) {
+        sp->queue = quad;
+        sp->queued = true;
+    }
+}
+
+double D(float v) { return static_cast<double>(v); }
+
+
+}  // namespace
+
+namespace CoreInternal {
+
+std::vector<std::string> ShutdownSprites() {
+    State& s = S();
+    std::vector<std::string> freed;
+    for (PlatHandle h : s.sprites.Live()) {
+        freed.push_back("sprite " + std::to_string(h));
+        s.sprites.Remove(h);
+    }
+    return freed;
+}
+
+}  // namespace CoreInternal
+
+namespace Core {
+
+int LiveSprites() { return S().sprites.LiveCount(); }
+
+}  // namespace Core
+
+namespace PlatSprite {
+
+PlatHandle Create(int maxQuads, int stages, int sort) {
+    Note("PlatSprite::Create", kInvalidHandle,
+         {static_cast<double>(maxQuads), static_cast<double>(stages), static_cast<double>(sort)});
+    const PlatHandle h = S().sprites.Add(Sprite{});
+    Core::LogLine("create", "sprite " + std::to_string(h));
+    return h;
+}
+
+void SetTexture(PlatHandle sprite, int stage, PlatHandle texture) {
+    Note("PlatSprite::SetTexture", sprite, {static_cast<double>(stage), static_cast<double>(texture)});
+    Sprite* sp = S().sprites.Find(sprite);
+    if (sp != nullptr && stage == 0) {
+        sp->texture = texture;
+    }
+}
+
+void ClearQueue(PlatHandle sprite) {
+    Note("PlatSprite::ClearQueue", sprite, {});
+    Sprite* sp = S().sprites.Find(sprite);
+    if (sp != nullptr) {
+        sp->queued = false;
+    }
+}
+
+void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour, int stages) {
+    Note("PlatSprite::QueueQuad", sprite,
+         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
+          static_cast<double>(colour), static_cast<double>(stages)});
+    Quad quad{};
+    SetTexels(&quad, src, colour);
+    const float x[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
+    const float y[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
+    for (int i = 0; i < 4; ++i) {
+        quad.corners[i].x = x[i];
+        quad.corners[i].y = y[i];
+    }
+    Put(sprite, quad);
+}
+
+// Positive angles turn clockwise on screen (y grows downwards).
+void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
+                      std::int32_t angle, int stages) {
+    Note("PlatSprite::QueueQuadRotated", sprite,
+         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
+          static_cast<double>(colour), static_cast<double>(angle), static_cast<double>(stages)});
+    Quad quad{};
+    SetTexels(&quad, src, colour);
+    double dx[4];
+    double dy[4];
+    CornerOffsets(dst, dx, dy);
+    const double cx = D(dst.x) + D(dst.w) / 2.0;
+    const double cy = D(dst.y) + D(dst.h) / 2.0;
+    const double c = std::cos(Radians(angle));
+    const double s = std::sin(Radians(angle));
+    for (int i = 0; i < 4; ++i) {
+        quad.corners[i].x = static_cast<float>(cx + dx[i] * c - dy[i] * s);
+        quad.corners[i].y = static_cast<float>(cy + dx[i] * s + dy[i] * c);
+    }
+    Put(sprite, quad);
+}
+
+// The quad lies in the screen plane (x right, y down, z into the screen)
+// about its centre. It is turned by angleX about the x axis, then angleY about
+// the y axis, then angleZ about the z axis (the same turn as
+// QueueQuadRotated), and projected orthographically by dropping z: a quarter
+// turn about x or y shows the quad edge-on.
+void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
+                       std::int32_t angleX, std::int32_t angleY, std::int32_t angleZ, int stages) {
+    Note("PlatSprite::QueueQuadRotated3", sprite,
+         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
+          static_cast<double>(colour), static_cast<double>(angleX), static_cast<double>(angleY),
+          static_cast<double>(angleZ), static_cast<double>(stages)});
+    Quad quad{};
+    SetTexels(&quad, src, colour);
+    double dx[4];
+    double dy[4];
+    CornerOffsets(dst, dx, dy);
+    const double cx = D(dst.x) + D(dst.w) / 2.0;
+    const double cy = D(dst.y) + D(dst.h) / 2.0;
+    const double cxa = std::cos(Radians(angleX));
+    const double sxa = std::sin(Radians(angleX));
+    const double cya = std::cos(Radians(angleY));
+    const double sya = std::sin(Radians(angleY));
+    const double cza = std::cos(Radians(angleZ));
+    const double sza = std::sin(Radians(angleZ));
+    for (int i = 0; i < 4; ++i) {
+        // About x: y' = y cos - z sin, z' = y sin + z cos (z starts at 0).
+        const double x1 = dx[i];
+        const double y1 = dy[i] * cxa;
+        const double z1 = dy[i] * sxa;
+        // About y: x'' = x cos + z sin.
+        const double x2 = x1 * cya + z1 * sya;
+        const double y2 = y1;
+        // About z, as the flat rotation.
+        quad.corners[i].x = static_cast<float>(cx + x2 * cza - y2 * sza);
+        quad.corners[i].y = static_cast<float>(cy + x2 * sza + y2 * cza);
+    }
+    Put(sprite, quad);
+}
+
+void FlushQueue(PlatHandle sprite) {
+    Note("PlatSprite::FlushQueue", sprite, {});
+    Sprite* sp = S().sprites.Find(sprite);
+    if (sp == nullptr) {
+        return;
+    }
+    // An empty queue flushes to an empty buffer: nothing is drawn.
+    sp->flushed = sp->queued;
+    sp->shown = sp->queue;
+}
+
+void Render(PlatHandle sprite) {
+    Note("PlatSprite::Render", sprite, {});
+    State& s = S();
+    Sprite* sp = s.sprites.Find(sprite);
+    if (sp == nullptr || !sp->flushed) {
+        return;
+    }
+    const Texture* texture = s.textures.Find(sp->texture);
+    if (texture == nullptr) {
+        return;
+    }
+    if (s.alphaBlend && (sp->shown.corners[0].argb >> 24) <= kAlphaTestLimit) {
+        return;
+    }
+    Device::DrawQuad(texture->device, sp->shown.corners, s.alphaBlend ? s.blendMode : 0);
+}
+
+void Release(PlatHandle sprite) {
+    Note("PlatSprite::Release", sprite, {});
+    State& s = S();
+    if (s.sprites.Find(sprite) == nullptr) {
+        return;
+    }
+    Core::LogLine("release", "sprite " + std::to_string(sprite));
+    s.sprites.Remove(sprite);
+}
+
+}  // namespace PlatSprite

@@ -1,0 +1,424 @@
+// The record device: the device seam on memory, a fake clock and a script.
+#include "platform/record/record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "platform/core/core.h"
+#include "platform/core/device.h"
+
+// The game's message handler, when the test links the game.
+bool HandleMessage(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) __attribute__((weak));
+
+namespace {
+
+// A hook that never reactivates the window would hang the test: after this
+// many hook calls while inactive the device closes the window instead.
+constexpr int kMaxInactiveHookCalls = 100000;
+
+struct TextureData {
+    int width;
+    int height;
+    std::vector<std::uint32_t> argb;
+};
+
+struct SoundData {
+    bool stream;
+    bool playing;
+    bool looped;
+    float volume;
+};
+
+struct State {
+    std::vector<Record::TraceEntry> trace;
+    std::vector<Record::DrawnQuad> quads;
+    std::vector<Record::DrawnText> texts;
+    std::vector<Record::PlayedSound> played;
+    bool scriptedKeys[256] = {};
+    bool polledKeys[256] = {};
+    bool joystick = false;
+    PadState scriptedPad{};
+    PadState polledPad{};
+    bool polledJoystick = false;
+    std::deque<Device::Event> events;
+    bool active = true;
+    std::function<void(int)> hook;
+    int endAfter = -1;
+    bool startResult = true;
+    bool textAvailable = true;
+    bool oggAvailable = true;
+    bool started = false;
+    std::uint64_t clock = 0;
+    std::string title;
+    std::map<std::uint32_t, TextureData> textures;
+    std::map<std::uint32_t, SoundData> sounds;
+    std::set<std::uint32_t> glyphFonts;
+    std::set<std::uint32_t> missingGlyphs;
+    std::uint32_t nextId = 1;
+    bool textOpen = false;
+    int clears = 0;
+    std::uint32_t lastClear = 0;
+    int presents = 0;
+};
+
+State& R() {
+    static State state;
+    return state;
+}
+
+std::string gFileRoot;
+
+bool FileStartsWith(const char* path, const char* magic, std::size_t at, const char* magic2) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    char head[16] = {};
+    const std::size_t got = std::fread(head, 1, sizeof(head), f);
+    std::fclose(f);
+    const std::size_t n = std::strlen(magic);
+    if (got < n || std::memcmp(head, magic, n) != 0) {
+        return false;
+    }
+    if (magic2 != nullptr) {
+        const std::size_t n2 = std::strlen(magic2);
+        return got >= at + n2 && std::memcmp(head + at, magic2, n2) == 0;
+    }
+    return true;
+}
+
+void RunHook() {
+    if (R().hook) {
+        // A copy: the hook may replace itself.
+        std::function<void(int)> hook = R().hook;
+        hook(Core::FramesRun());
+    }
+}
+
+}  // namespace
+
+namespace Device {
+
+bool Start(const Settings& settings) {
+    State& r = R();
+    if (!r.startResult) {
+        return false;
+    }
+    r.started = true;
+    r.title = settings.appNameUtf8 != nullptr ? settings.appNameUtf8 : "";
+    return true;
+}
+
+void Stop() { R().started = false; }
+
+bool NextEvent(Event* event, bool block) {
+    State& r = R();
+    int hookCalls = 0;
+    for (;;) {
+        if (!r.events.empty()) {
+            *event = r.events.front();
+            r.events.pop_front();
+            return true;
+        }
+        if (r.endAfter >= 0 && Core::FramesRun() >= r.endAfter) {
+            *event = Event{EventKind::Quit, 0};
+            return true;
+        }
+        if (!block) {
+            return false;
+        }
+        // Blocked while inactive: the test's script is the only thing that
+        // can happen, so the hook runs again with the same frame number.
+        if (++hookCalls > kMaxInactiveHookCalls) {
+            *event = Event{EventKind::Quit, 0};
+            return true;
+        }
+        RunHook();
+    }
+}
+
+std::uint64_t NowMicros() { return R().clock; }
+
+void SleepMicros(std::uint64_t micros) { R().clock += std::max<std::uint64_t>(micros, 1); }
+
+void SetWindowTitle(const char* utf8) { R().title = utf8 != nullptr ? utf8 : ""; }
+
+std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) {
+    if (width <= 0 || height <= 0 || argb == nullptr) {
+        return 0;
+    }
+    State& r = R();
+    const std::uint32_t id = r.nextId++;
+    TextureData t{width, height, std::vector<std::uint32_t>(argb, argb + static_cast<std::size_t>(width) * height)};
+    r.textures[id] = std::move(t);
+    return id;
+}
+
+void DestroyTexture(std::uint32_t texture) { R().textures.erase(texture); }
+
+void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
+    Record::DrawnQuad q{};
+    q.frame = Core::FramesRun();
+    q.texture = texture;
+    for (int i = 0; i < 4; ++i) {
+        q.x[i] = corners[i].x;
+        q.y[i] = corners[i].y;
+        q.u[i] = corners[i].u;
+        q.v[i] = corners[i].v;
+    }
+    q.argb = corners[0].argb;
+    q.blendMode = blendMode;
+    R().quads.push_back(q);
+}
+
+void Clear(std::uint32_t argb) {
+    ++R().clears;
+    R().lastClear = argb;
+}
+
+void Present() { ++R().presents; }
+
+bool OpenTextFont(const char* /*faceUtf8*/, int /*pixelHeight*/) {
+    R().textOpen = R().textAvailable;
+    return R().textOpen;
+}
+
+void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint32_t backgroundBgr) {
+    R().texts.push_back(Record::DrawnText{Core::FramesRun(), false, 0, static_cast<float>(x), static_cast<float>(y),
+                                          utf8 != nullptr ? utf8 : "", colourBgr, backgroundBgr});
+}
+
+void CloseTextFont() { R().textOpen = false; }
+
+std::uint32_t CreateGlyphFont(const char* /*faceUtf8*/, int /*size*/, bool /*italic*/, bool /*bold*/) {
+    State& r = R();
+    if (!r.textAvailable) {
+        return 0;
+    }
+    const std::uint32_t id = r.nextId++;
+    r.glyphFonts.insert(id);
+    return id;
+}
+
+void DestroyGlyphFont(std::uint32_t font) { R().glyphFonts.erase(font); }
+
+bool GlyphProvided(std::uint32_t font, std::uint32_t codepoint) {
+    return R().glyphFonts.count(font) != 0 && R().missingGlyphs.count(codepoint) == 0;
+}
+
+void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uint32_t argb) {
+    R().texts.push_back(Record::DrawnText{Core::FramesRun(), true, font, x, y, utf8 != nullptr ? utf8 : "", argb, 0});
+}
+
+bool OggAvailable() { return R().oggAvailable; }
+
+std::uint32_t CreateEffect(const char* path) {
+    if (path == nullptr || !FileStartsWith(path, "RIFF", 8, "WAVE")) {
+        return 0;
+    }
+    State& r = R();
+    const std::uint32_t id = r.nextId++;
+    r.sounds[id] = SoundData{false, false, false, 100.0f};
+    return id;
+}
+
+std::uint32_t CreateStream(const char* path) {
+    State& r = R();
+    if (!r.oggAvailable || path == nullptr || !FileStartsWith(path, "OggS", 0, nullptr)) {
+        return 0;
+    }
+    const std::uint32_t id = r.nextId++;
+    r.sounds[id] = SoundData{true, false, false, 100.0f};
+    return id;
+}
+
+void PlaySound(std::uint32_t sound, bool looped) {
+    auto it = R().sounds.find(sound);
+    if (it == R().sounds.end()) {
+        return;
+    }
+    it->second.playing = true;
+    it->second.looped = looped;
+    R().played.push_back(Record::PlayedSound{Core::FramesRun(), sound, looped});
+}
+
+void StopSound(std::uint32_t sound) {
+    auto it = R().sounds.find(sound);
+    if (it != R().sounds.end()) {
+        it->second.playing = false;
+    }
+}
+
+bool SoundPlaying(std::uint32_t sound) {
+    auto it = R().sounds.find(sound);
+    return it != R().sounds.end() && it->second.playing;
+}
+
+void SetSoundVolume(std::uint32_t sound, float volume0to100) {
+    auto it = R().sounds.find(sound);
+    if (it != R().sounds.end()) {
+        it->second.volume = volume0to100;
+    }
+}
+
+void DestroySound(std::uint32_t sound) { R().sounds.erase(sound); }
+
+void PollInput() {
+    State& r = R();
+    std::memcpy(r.polledKeys, r.scriptedKeys, sizeof(r.polledKeys));
+    r.polledJoystick = r.joystick;
+    r.polledPad = r.joystick ? r.scriptedPad : PadState{};
+}
+
+bool KeyDown(int directInputCode) {
+    return directInputCode >= 0 && directInputCode < 256 && R().polledKeys[directInputCode];
+}
+
+bool ReadJoystick(int index, PadState* pad) {
+    if (pad == nullptr) {
+        return false;
+    }
+    State& r = R();
+    if (index != 0 || !r.polledJoystick) {
+        *pad = PadState{};
+        return false;
+    }
+    *pad = r.polledPad;
+    return true;
+}
+
+void NoteCall(const char* op, std::uint32_t handle, const double* args, int argCount, const char* text) {
+    State& r = R();
+    Record::TraceEntry entry;
+    entry.frame = Core::FramesRun();
+    entry.op = op != nullptr ? op : "";
+    entry.handle = handle;
+    if (args != nullptr && argCount > 0) {
+        entry.args.assign(args, args + argCount);
+    }
+    entry.text = text != nullptr ? text : "";
+    r.trace.push_back(std::move(entry));
+    if (std::strcmp(op, "Plat::PumpMessages") == 0) {
+        RunHook();
+    }
+}
+
+const char* FileRoot() { return gFileRoot.c_str(); }
+
+}  // namespace Device
+
+namespace Record {
+
+void Reset() {
+    R() = State{};
+    Core::Reset();
+    Core::SetMessageHandler(&HandleMessage != nullptr ? &HandleMessage : nullptr);
+}
+
+const std::vector<TraceEntry>& Trace() { return R().trace; }
+
+void ClearTrace() { R().trace.clear(); }
+
+std::vector<TraceEntry> TraceOf(const std::string& op) {
+    std::vector<TraceEntry> out;
+    for (const TraceEntry& e : R().trace) {
+        if (e.op == op) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+void SetKey(int directInputCode, bool down) {
+    if (directInputCode >= 0 && directInputCode < 256) {
+        R().scriptedKeys[directInputCode] = down;
+    }
+}
+
+void ReleaseAllKeys() { std::memset(R().scriptedKeys, 0, sizeof(R().scriptedKeys)); }
+
+void SetJoystick(const PadState* pad) {
+    R().joystick = pad != nullptr;
+    R().scriptedPad = pad != nullptr ? *pad : PadState{};
+}
+
+void PostKeyDown(std::uint32_t virtualKey) { R().events.push_back(Device::Event{Device::EventKind::KeyDown, virtualKey}); }
+
+void PostQuit() { R().events.push_back(Device::Event{Device::EventKind::Quit, 0}); }
+
+void SetActive(bool active) {
+    State& r = R();
+    if (r.active == active) {
+        return;
+    }
+    r.active = active;
+    r.events.push_back(Device::Event{active ? Device::EventKind::Activated : Device::EventKind::Deactivated, 0});
+}
+
+void SetFrameHook(std::function<void(int frame)> hook) { R().hook = std::move(hook); }
+
+void EndAfterFrames(int frames) { R().endAfter = frames; }
+
+int FramesRun() { return Core::FramesRun(); }
+
+void SetStartDevicesResult(bool ok) { R().startResult = ok; }
+
+void SetTextAvailable(bool available) { R().textAvailable = available; }
+
+void SetOggAvailable(bool available) { R().oggAvailable = available; }
+
+void SetFileRoot(const std::string& folder) { gFileRoot = folder; }
+
+std::uint64_t NowMicros() { return R().clock; }
+
+bool SoundPlaying(std::uint32_t deviceSound) { return Device::SoundPlaying(deviceSound); }
+
+void SetClockMicros(std::uint64_t micros) { R().clock = micros; }
+
+const std::vector<DrawnQuad>& DrawnQuads() { return R().quads; }
+
+const std::vector<DrawnText>& DrawnTexts() { return R().texts; }
+
+const std::vector<PlayedSound>& PlayedSounds() { return R().played; }
+
+float SoundVolume(std::uint32_t deviceSound) {
+    auto it = R().sounds.find(deviceSound);
+    return it != R().sounds.end() ? it->second.volume : 0.0f;
+}
+
+bool TexturePixels(std::uint32_t deviceTexture, int* width, int* height, std::vector<std::uint32_t>* argb) {
+    auto it = R().textures.find(deviceTexture);
+    if (it == R().textures.end()) {
+        return false;
+    }
+    *width = it->second.width;
+    *height = it->second.height;
+    *argb = it->second.argb;
+    return true;
+}
+
+int LiveDeviceTextures() { return static_cast<int>(R().textures.size()); }
+
+int LiveDeviceSounds() { return static_cast<int>(R().sounds.size()); }
+
+int LiveGlyphFonts() { return static_cast<int>(R().glyphFonts.size()); }
+
+void SetMissingGlyphs(const std::vector<std::uint32_t>& codePoints) {
+    R().missingGlyphs = std::set<std::uint32_t>(codePoints.begin(), codePoints.end());
+}
+
+int ClearCount() { return R().clears; }
+
+std::uint32_t LastClearColour() { return R().lastClear; }
+
+int PresentCount() { return R().presents; }
+
+bool DeviceStarted() { return R().started; }
+
+std::string WindowTitle() { return R().title; }
+
+}  // namespace Record
