@@ -220,6 +220,13 @@ bool Start(const Settings& settings) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    // The software renderer draws straight into the window's own surface;
+    // letting SDL present that surface through a GL texture costs more
+    // than drawing the whole frame.
+    const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderDriver != nullptr && SDL_strcasecmp(renderDriver, "software") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) {
         SdlInternal::Warn("SDL could not start", SDL_GetError());
         ReleaseSingleCopyLock();

@@ -196,9 +196,10 @@ inline Frame ReadFrame() {
 }
 
 // Saves the frame beside the test's files so that a person can look at a
-// failed picture.
+// failed picture (every picture when STG_TEST_KEEP_PICTURES is set).
 inline void SaveOnFailure(const Frame& frame, const std::string& name) {
-    if (::testing::Test::HasFailure() && !frame.pixels.empty()) {
+    bool keep = ::testing::Test::HasFailure() || std::getenv("STG_TEST_KEEP_PICTURES") != nullptr;
+    if (keep && !frame.pixels.empty()) {
         std::string path = "shots/" + name + ".png";
         SdlDevice::WritePng(path, frame.pixels.data(), frame.width, frame.height);
         std::fprintf(stderr, "picture saved: %s\n", path.c_str());
