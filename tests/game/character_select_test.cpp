@@ -1,7 +1,11 @@
 #include "flow/scenes/character_select.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,11 +22,27 @@ struct FrameResult {
 
 class CharacterSelectTest : public ::testing::Test {
 protected:
+    // The select music is a stand-in stream file, so that it really plays.
     void SetUp() override {
         Record::Reset();
         SelectedCharacter = 3;
         ClearSounds();
+        const char* root = std::getenv("STG_TEST_TMP");
+        std::filesystem::path base = root != nullptr ? root : std::filesystem::temp_directory_path();
+        std::filesystem::create_directories(base);
+        std::string pattern = (base / "select-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::filesystem::create_directories(folder_ / "ogg");
+        std::ofstream(folder_ / "ogg" / "charasele.ogg", std::ios::binary) << "OggS" << std::string(60, '\0');
+        Record::SetFileRoot(folder_.string());
     }
+    void TearDown() override {
+        Record::SetFileRoot("");
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::filesystem::path folder_;
 
     static void ClearSounds() {
         for (std::uint8_t& flag : SoundRequest) {
@@ -230,22 +250,23 @@ TEST_F(CharacterSelectTest, ConfirmFadesOutWithFallingVolumeThenLeaves) {
     for (const Record::TraceEntry& e : Record::TraceOf("PlatSound::SetVolume")) {
         volumes.push_back(e.args.at(0));
     }
-    if (PlatSound::IsPlaying(scene.bgm) || !volumes.empty()) {
-        ASSERT_EQ(volumes.size(), 44u);
-        for (std::size_t i = 0; i < volumes.size(); ++i) {
-            EXPECT_EQ(volumes[i], 100.0 - static_cast<double>(i));
-        }
+    ASSERT_EQ(volumes.size(), 44u);
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        EXPECT_EQ(volumes[i], 100.0 - static_cast<double>(i));
     }
+    EXPECT_FALSE(PlatSound::IsPlaying(scene.bgm));
 }
 
 TEST_F(CharacterSelectTest, CancelWhileChoosingStopsTheMusicAndReturnsThree) {
     CharacterSelectScene scene;
     RunFrame(scene);
+    ASSERT_TRUE(PlatSound::IsPlaying(scene.bgm)) << "started on the first frame";
     const FrameResult r = Press(scene, kKeyX);
     // Main tests the second call for cancel; the first, which cancels as
     // well, only for 2.
     EXPECT_EQ(r.first, 3);
     EXPECT_EQ(r.second, 3);
+    EXPECT_FALSE(PlatSound::IsPlaying(scene.bgm));
     const std::vector<Record::TraceEntry> stops = Record::TraceOf("PlatSound::Stop");
     ASSERT_FALSE(stops.empty());
     for (const Record::TraceEntry& stop : stops) {

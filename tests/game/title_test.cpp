@@ -1,7 +1,11 @@
 #include "flow/scenes/title.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +70,7 @@ double BlendModeAt(std::size_t at) {
     return mode;
 }
 
+// The title music is a stand-in stream file, so that it really plays.
 class TitleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,7 +78,22 @@ protected:
         for (std::uint8_t& flag : SoundRequest) {
             flag = 0;
         }
+        const char* root = std::getenv("STG_TEST_TMP");
+        std::filesystem::path base = root != nullptr ? root : std::filesystem::temp_directory_path();
+        std::filesystem::create_directories(base);
+        std::string pattern = (base / "title-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::filesystem::create_directories(folder_ / "ogg");
+        std::ofstream(folder_ / "ogg" / "title.ogg", std::ios::binary) << "OggS" << std::string(60, '\0');
+        Record::SetFileRoot(folder_.string());
     }
+    void TearDown() override {
+        Record::SetFileRoot("");
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::filesystem::path folder_;
 };
 
 TEST_F(TitleTest, PromptBlinksOneFrameLateOverTheTitle) {
@@ -125,13 +145,19 @@ TEST_F(TitleTest, StartStopsTheMusicAndRequestsItsSound) {
     EXPECT_EQ(title.frameCount, 20) << "the leaving step does not count";
 }
 
-TEST_F(TitleTest, MusicStartsOnTheFirstFrameAndLoops) {
+TEST_F(TitleTest, MusicStartsOnTheFirstFrameAndPlaysAtSeventy) {
     TitleScene title;
-    title.Step();
+    ASSERT_NE(title.bgm, kInvalidHandle);
+    for (int i = 0; i < 30; ++i) {
+        title.Step();
+    }
     const std::vector<Record::TraceEntry> plays = Record::TraceOf("PlatSound::PlayLooped");
-    ASSERT_GE(plays.size(), 1u);
+    ASSERT_EQ(plays.size(), 1u) << "started once, then it loops";
     EXPECT_EQ(plays[0].handle, title.bgm);
-    for (const Record::TraceEntry& volume : Record::TraceOf("PlatSound::SetVolume")) {
+    const std::vector<Record::TraceEntry> volumes = Record::TraceOf("PlatSound::SetVolume");
+    ASSERT_EQ(volumes.size(), 30u);
+    for (const Record::TraceEntry& volume : volumes) {
+        EXPECT_EQ(volume.handle, title.bgm);
         EXPECT_EQ(volume.args.at(0), 70.0);
     }
 }
