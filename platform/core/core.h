@@ -73,6 +73,14 @@ int TextureRefCount(std::uint32_t texture);
 // Device ids behind handles (0 when dead or invalid).
 std::uint32_t DeviceTextureOf(std::uint32_t texture);
 std::uint32_t DeviceSoundOf(std::uint32_t sound);
+// The surface last given to Plat3D::UseDepthStencil (0xFFFFFFFF when none),
+// and a surface's size and format; false when it is not alive.
+std::uint32_t CurrentDepthStencil();
+bool SurfaceInfo(std::uint32_t surface, int* width, int* height, int* format);
+// Handle of the oldest live texture or sound loaded from this game file
+// name (as the game passed it, CP932); 0xFFFFFFFF when none.
+std::uint32_t TextureHandleOf(const char* cp932File);
+std::uint32_t SoundHandleOf(const char* cp932File);
 // Current blend state: alpha blending on, and the mode (1 to 3).
 bool AlphaBlendEnabled();
 int BlendMode();

@@ -3,7 +3,9 @@
 // platform/core includes this.
 #include <cstdarg>
 #include <cstdint>
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <memory>
 #include <string>
@@ -15,47 +17,39 @@
 
 namespace CoreInternal {
 
-// Handles are slot numbers. A slot is never reused, so a released handle
-// stays dead and can never reach a later object by accident.
+// Handles are slot numbers drawn from one counter shared by every kind of
+// object, and never reused: a released handle stays dead, and a handle of
+// one kind can never reach an object of another by accident.
+PlatHandle NextHandle();
+
 template <typename T>
 class HandleTable {
 public:
     PlatHandle Add(T value) {
-        slots_.push_back(std::make_unique<T>(std::move(value)));
-        ++live_;
-        return static_cast<PlatHandle>(slots_.size() - 1);
+        const PlatHandle h = NextHandle();
+        slots_.emplace(h, std::make_unique<T>(std::move(value)));
+        return h;
     }
     T* Find(PlatHandle handle) {
-        if (handle >= slots_.size()) {
-            return nullptr;
-        }
-        return slots_[handle].get();
+        auto it = slots_.find(handle);
+        return it == slots_.end() ? nullptr : it->second.get();
     }
-    void Remove(PlatHandle handle) {
-        if (handle < slots_.size() && slots_[handle] != nullptr) {
-            slots_[handle].reset();
-            --live_;
-        }
-    }
+    void Remove(PlatHandle handle) { slots_.erase(handle); }
     // Handles of live objects, oldest first.
     std::vector<PlatHandle> Live() const {
         std::vector<PlatHandle> out;
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            if (slots_[i] != nullptr) {
-                out.push_back(static_cast<PlatHandle>(i));
-            }
+        out.reserve(slots_.size());
+        for (const auto& slot : slots_) {
+            out.push_back(slot.first);
         }
+        std::sort(out.begin(), out.end());
         return out;
     }
-    int LiveCount() const { return live_; }
-    void Clear() {
-        slots_.clear();
-        live_ = 0;
-    }
+    int LiveCount() const { return static_cast<int>(slots_.size()); }
+    void Clear() { slots_.clear(); }
 
 private:
-    std::vector<std::unique_ptr<T>> slots_;
-    int live_ = 0;
+    std::unordered_map<PlatHandle, std::unique_ptr<T>> slots_;
 };
 
 struct Texture {
@@ -134,6 +128,7 @@ struct State {
     bool exitRequested = false;
     bool inactive = false;
     int framesRun = 0;
+    PlatHandle nextHandle = 0;
     Core::MessageHandler handler = nullptr;
 
     bool alphaBlend = false;

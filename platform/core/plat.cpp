@@ -11,6 +11,15 @@ State& S() {
     return state;
 }
 
+PlatHandle NextHandle() {
+    State& s = S();
+    // 0xFFFFFFFF is the invalid handle; a run never comes near it.
+    if (s.nextHandle == kInvalidHandle) {
+        s.nextHandle = 0;
+    }
+    return s.nextHandle++;
+}
+
 void Note(const char* op, PlatHandle handle, std::initializer_list<double> args, const char* text) {
     Device::NoteCall(op, handle, args.size() == 0 ? nullptr : args.begin(), static_cast<int>(args.size()), text);
 }
@@ -94,6 +103,7 @@ void Reset() {
     s.exitRequested = false;
     s.inactive = false;
     s.framesRun = 0;
+    s.nextHandle = 0;
     s.alphaBlend = false;
     s.blendMode = 1;
     s.depthStencil = kInvalidHandle;

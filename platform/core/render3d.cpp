@@ -36,6 +36,21 @@ namespace Core {
 bool AlphaBlendEnabled() { return S().alphaBlend; }
 int BlendMode() { return S().blendMode; }
 
+std::uint32_t CurrentDepthStencil() {
+    return S().surfaces.Find(S().depthStencil) != nullptr ? S().depthStencil : kInvalidHandle;
+}
+
+bool SurfaceInfo(std::uint32_t surface, int* width, int* height, int* format) {
+    const Surface* s = S().surfaces.Find(surface);
+    if (s == nullptr) {
+        return false;
+    }
+    *width = s->width;
+    *height = s->height;
+    *format = s->format;
+    return true;
+}
+
 }  // namespace Core
 
 namespace Plat3D {

@@ -68,6 +68,18 @@ namespace Core {
 int LiveSounds() { return S().sounds.LiveCount(); }
 int LiveSurfaces() { return S().surfaces.LiveCount(); }
 
+std::uint32_t SoundHandleOf(const char* cp932File) {
+    if (cp932File == nullptr) {
+        return kInvalidHandle;
+    }
+    for (PlatHandle h : S().sounds.Live()) {
+        if (S().sounds.Find(h)->name == cp932File) {
+            return h;
+        }
+    }
+    return kInvalidHandle;
+}
+
 std::uint32_t DeviceSoundOf(std::uint32_t sound) {
     const Sound* s = S().sounds.Find(sound);
     return s == nullptr ? 0 : s->device;

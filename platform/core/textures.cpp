@@ -49,6 +49,14 @@ int TextureRefCount(std::uint32_t texture) {
     return t == nullptr ? 0 : t->refCount;
 }
 
+std::uint32_t TextureHandleOf(const char* cp932File) {
+    if (cp932File == nullptr) {
+        return kInvalidHandle;
+    }
+    auto it = S().textureByName.find(cp932File);
+    return it == S().textureByName.end() ? kInvalidHandle : it->second;
+}
+
 std::uint32_t DeviceTextureOf(std::uint32_t texture) {
     const Texture* t = S().textures.Find(texture);
     return t == nullptr ? 0 : t->device;

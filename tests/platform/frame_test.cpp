@@ -1,0 +1,173 @@
+// Start-up, the message pump with its inactive wait, frame pacing on the
+// fake clock, and reset.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/core.h"
+#include "platform/platform.h"
+#include "platform/record/record.h"
+#include "tests/support/record_fixture.h"
+
+namespace {
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> gMessages;
+
+bool Handler(std::uint32_t message, std::uint32_t wParam, std::int32_t /*lParam*/) {
+    gMessages.emplace_back(message, wParam);
+    if (message == kMessageKeyDown && wParam == kVirtualKeyEscape) {
+        Plat::RequestExit();
+    }
+    return true;
+}
+
+class FrameTest : public TestSupport::RecordTest {
+protected:
+    void SetUp() override {
+        RecordTest::SetUp();
+        gMessages.clear();
+        Core::SetMessageHandler(&Handler);
+    }
+};
+
+TEST_F(FrameTest, StartDevicesPassesInitsSettingsWithTheAppNameInUtf8) {
+    Plat::SetAppName("\x82\x72\x82\x73\x82\x66");  // ＳＴＧ
+    Plat::SetScreenMode(800, 600, 1);
+    ASSERT_TRUE(Plat::StartDevices());
+    EXPECT_TRUE(Record::DeviceStarted());
+    EXPECT_EQ(Record::WindowTitle(), "\xEF\xBC\xB3\xEF\xBC\xB4\xEF\xBC\xA7");
+    Plat::Shutdown();
+    EXPECT_FALSE(Record::DeviceStarted());
+}
+
+TEST_F(FrameTest, KeyDownReachesTheHandlerAndEscapeEndsThePump) {
+    Record::PostKeyDown(65);
+    EXPECT_TRUE(Plat::PumpMessages(0));
+    EXPECT_EQ(Record::FramesRun(), 1);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0], std::make_pair(kMessageKeyDown, 65u));
+    Record::PostKeyDown(kVirtualKeyEscape);
+    Record::PostKeyDown(66);  // after the exit request: not handed on
+    EXPECT_FALSE(Plat::PumpMessages(0));
+    EXPECT_EQ(gMessages.size(), 2u);
+    EXPECT_FALSE(Plat::PumpMessages(0)) << "stays ended";
+    EXPECT_EQ(Record::FramesRun(), 1);
+}
+
+TEST_F(FrameTest, EndAfterFramesAndTheFrameHookNumbers) {
+    std::vector<int> seen;
+    Record::SetFrameHook([&](int frame) { seen.push_back(frame); });
+    Record::EndAfterFrames(3);
+    int frames = 0;
+    while (Plat::PumpMessages(0)) {
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+    Record::PostQuit();
+    Record::EndAfterFrames(-1);
+    EXPECT_FALSE(Plat::PumpMessages(0)) << "a quit ends it for good";
+}
+
+TEST_F(FrameTest, PumpDoesNotReturnWhileInactive) {
+    std::vector<int> seen;
+    int inactiveCalls = 0;
+    Record::SetFrameHook([&](int frame) {
+        seen.push_back(frame);
+        if (frame == 1 && inactiveCalls == 0) {
+            Record::SetActive(false);
+        }
+        if (frame == 1) {
+            ++inactiveCalls;
+            if (inactiveCalls == 5) {
+                Record::SetActive(true);
+            }
+        }
+    });
+    EXPECT_TRUE(Plat::PumpMessages(0));
+    EXPECT_TRUE(Plat::PumpMessages(0));
+    EXPECT_EQ(Record::FramesRun(), 2);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(FrameTest, QuitWhileInactiveEndsThePump) {
+    Record::SetFrameHook([&](int frame) {
+        if (frame == 0) {
+            Record::SetActive(false);
+            Record::SetFrameHook([](int) { Record::PostQuit(); });
+        }
+    });
+    EXPECT_FALSE(Plat::PumpMessages(0));
+    EXPECT_EQ(Record::FramesRun(), 0);
+}
+
+TEST_F(FrameTest, WaitFrameKeepsAbsoluteDeadlines) {
+    // 60 frames of 1/60 s each end at exactly one second, however long each
+    // frame's own work took.
+    const std::uint64_t start = Record::NowMicros();
+    for (int i = 0; i < 60; ++i) {
+        Plat::WaitFrame(60);
+        Record::SetClockMicros(Record::NowMicros() + static_cast<std::uint64_t>(i % 3) * 3000);
+    }
+    const std::uint64_t elapsed = Record::NowMicros() - start;
+    EXPECT_GE(elapsed, 1000000u);
+    EXPECT_LE(elapsed, 1000000u + 6000u);
+}
+
+TEST_F(FrameTest, WaitFrameSkipsAheadAfterAStallInsteadOfRacing) {
+    Plat::WaitFrame(60);
+    const std::uint64_t t0 = Record::NowMicros();
+    Record::SetClockMicros(t0 + 1000000);  // a one-second stall
+    Plat::WaitFrame(60);
+    const std::uint64_t t1 = Record::NowMicros();
+    EXPECT_EQ(t1, t0 + 1000000) << "late: returns at once";
+    Plat::WaitFrame(60);
+    const std::uint64_t t2 = Record::NowMicros();
+    EXPECT_GE(t2 - t1, 16666u) << "the next frame is paced from now";
+    EXPECT_LE(t2 - t1, 16667u);
+}
+
+TEST_F(FrameTest, WaitFrameWithinAFewFramesCatchesUp) {
+    Plat::WaitFrame(60);
+    const std::uint64_t t0 = Record::NowMicros();
+    Record::SetClockMicros(t0 + 40000);  // two and a bit frames late
+    Plat::WaitFrame(60);
+    Plat::WaitFrame(60);
+    EXPECT_EQ(Record::NowMicros(), t0 + 40000) << "second missed deadline also passed";
+    Plat::WaitFrame(60);
+    EXPECT_EQ(Record::NowMicros(), t0 + 50000);
+}
+
+TEST_F(FrameTest, RandIsSeededFromTheClockAtStartDevices) {
+    Record::SetClockMicros(1234);
+    ASSERT_TRUE(Plat::StartDevices());
+    const int first = std::rand();
+    Record::Reset();
+    Record::SetClockMicros(1234);
+    ASSERT_TRUE(Plat::StartDevices());
+    EXPECT_EQ(std::rand(), first);
+    Record::Reset();
+    Record::SetClockMicros(99999);
+    ASSERT_TRUE(Plat::StartDevices());
+    EXPECT_NE(std::rand(), first);
+}
+
+TEST_F(FrameTest, ResetClearsHandlesBlendStateAndSettings) {
+    ASSERT_TRUE(files_.Write("t.bmp", TestSupport::BmpBytes(1, 1, 24, {5})));
+    PlatTexture::CreateFromFile("t.bmp", 0, 0);
+    PlatSprite::Create(8, 1, 0);
+    Plat3D::EnableAlphaBlend(1);
+    Plat3D::SetBlendMode(2);
+    Plat::SetLogName("x");
+    Plat::RequestExit();
+    Record::Reset();
+    EXPECT_EQ(Core::LiveTextures(), 0);
+    EXPECT_EQ(Core::LiveSprites(), 0);
+    EXPECT_FALSE(Core::AlphaBlendEnabled());
+    EXPECT_EQ(Core::BlendMode(), 1);
+    EXPECT_FALSE(Core::ExitRequested());
+    EXPECT_TRUE(Record::Trace().empty());
+    EXPECT_TRUE(Plat::PumpMessages(0));
+}
+
+}  // namespace
