@@ -10,8 +10,9 @@ constexpr std::int32_t kFullAlpha = 254;
 constexpr std::int32_t kFadeStep = 6;
 
 void CopyLine(char* to, const char* line) {
-    std::strncpy(to, line, kDialogueLineBytes - 1);
-    to[kDialogueLineBytes - 1] = '\0';
+    const std::size_t n = strnlen(line, kDialogueLineBytes - 1);
+    std::memcpy(to, line, n);
+    to[n] = '\0';
 }
 
 // How the box answers a line that has come fully in, by the line's number.
