@@ -92,6 +92,22 @@ public:
     void UpdateKind103(Player& player);
     void UpdateKind104(Player& player);
     void UpdateKind105(Player& player);
+    // Steps of the bosses' updates.
+    void SweepKind101();
+    void ReleaseKind101();
+    void BareStep();
+    void BouncePhase(std::int32_t f);
+    void HuntPhase(std::int32_t f, Player& player);
+    void AimPhase();
+    void FirePhase(std::int32_t f, Player& player);
+    void SecondRingPhase(std::int32_t f, Player& player);
+    void StartDeathSequence(std::int32_t f, Player& player);
+    void DeathPhase(std::int32_t f);
+    void Finale();
+    void PlaceFirstRing();
+    void PlaceSecondRing();
+    Enemy& ParentRecord();
+    void TurnAboutParent(double w, std::int32_t selfDestructSteps);
     // --- end bosses ---
 
     // The record, in its fixed order.
