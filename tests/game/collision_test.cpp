@@ -1,0 +1,293 @@
+// The collision pass on a real stage object, with records placed by hand.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/globals.h"
+#include "platform/record/record.h"
+#include "stage/stage_scene.h"
+
+namespace {
+
+class CollisionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Record::Reset();
+        stage = std::make_unique<StageScene>();
+        Player& p = stage->player;
+        p.active = 1;
+        p.x = 500.0;
+        p.y = 300.0;
+        p.hitW = 16;
+        p.hitH = 16;
+        p.invincibleFrames = 0;
+        p.appearFrames = 10;
+        stage->status.timeLeft = 300.0;
+        stage->status.score = 0;
+        for (std::uint8_t& flag : SoundRequest) {
+            flag = 0;
+        }
+    }
+
+    Enemy& PlaceEnemy(int i, double x, double y, std::int32_t hit = 32, std::int32_t hp = 100) {
+        Enemy& e = stage->enemies[i];
+        e.active = 1;
+        e.kind = 6;
+        e.x = x;
+        e.y = y;
+        e.hitW = hit;
+        e.hitH = hit;
+        e.hp = hp;
+        e.frame = 1;
+        e.strength = 1;
+        return e;
+    }
+
+    EnemyBullet& PlaceBullet(int i, double x, double y, double damage = 20.0) {
+        EnemyBullet& b = stage->enemyBullets[i];
+        b.active = 1;
+        b.kind = 1;
+        b.x = x;
+        b.y = y;
+        b.hitW = 8;
+        b.hitH = 8;
+        b.damage = damage;
+        return b;
+    }
+
+    Guard& PlaceGuard(int i, double x, double y) {
+        Guard& g = stage->guards[i];
+        g.active = 1;
+        g.kind = 1;
+        g.x = x;
+        g.y = y;
+        g.hitW = 32;
+        g.hitH = 32;
+        return g;
+    }
+
+    PlayerShot& PlaceShot(int i, double x, double y, std::int32_t damage) {
+        PlayerShot& s = stage->playerShots[i];
+        s.active = 1;
+        s.kind = 1;
+        s.x = x;
+        s.y = y;
+        s.hitW = 8;
+        s.hitH = 8;
+        s.damage = damage;
+        s.pierce = 5;
+        return s;
+    }
+
+    Item& PlaceItem(int i, std::int32_t kind, double x, double y) {
+        Item& it = stage->items[i];
+        it.active = 1;
+        it.kind = kind;
+        it.x = x;
+        it.y = y;
+        it.hitW = 32;
+        it.hitH = 32;
+        return it;
+    }
+
+    int ActiveGuards() {
+        int n = 0;
+        for (const Guard& g : stage->guards) {
+            n += g.active != 0 ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::unique_ptr<StageScene> stage;
+};
+
+TEST_F(CollisionTest, BoxTestCountsEdgesAndTruncatesHalfSizes) {
+    struct Case {
+        double dx, dy;
+        std::int32_t enemyHit;
+        bool hits;
+    };
+    const Case cases[] = {
+        {24.0, 24.0, 32, true},    {-24.0, -24.0, 32, true}, {24.01, 0.0, 32, false},
+        {0.0, 24.01, 32, false},   {0.0, -24.01, 32, false}, {16.0, 16.0, 17, true},
+        {16.5, 0.0, 17, false},    {0.0, 16.5, 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy << " size " << c.enemyHit);
+        SetUp();
+        PlaceEnemy(0, 500.0 + c.dx, 300.0 + c.dy, c.enemyHit);
+        stage->ResolveCollisions();
+        EXPECT_DOUBLE_EQ(stage->status.timeLeft, c.hits ? 270.0 : 300.0);
+        EXPECT_EQ(stage->player.invincibleFrames, c.hits ? 60 : 0);
+        EXPECT_EQ(stage->enemies[0].hp, 100) << "the body is not harmed";
+    }
+}
+
+TEST_F(CollisionTest, OnlyTheFirstContactHurtsAndBulletsAreLeftAlone) {
+    PlaceEnemy(3, 500.0, 300.0);
+    PlaceEnemy(7, 505.0, 300.0);
+    EnemyBullet& bullet = PlaceBullet(0, 500.0, 300.0);
+    stage->ResolveCollisions();
+    EXPECT_DOUBLE_EQ(stage->status.timeLeft, 270.0);
+    EXPECT_EQ(stage->player.invincibleFrames, 60);
+    EXPECT_EQ(bullet.active, 1);
+    EXPECT_EQ(SoundRequest[6], 1);
+}
+
+TEST_F(CollisionTest, BulletCostsItsDamageAndIsErased) {
+    EnemyBullet& first = PlaceBullet(4, 503.0, 297.0, 35.0);
+    EnemyBullet& second = PlaceBullet(9, 500.0, 300.0, 50.0);
+    stage->ResolveCollisions();
+    EXPECT_DOUBLE_EQ(stage->status.timeLeft, 265.0);
+    EXPECT_EQ(first.active, 0);
+    EXPECT_EQ(second.active, 1) << "the player is invincible after the first";
+    int sparks = 0;
+    for (const Actor& a : stage->actors) {
+        sparks += (a.active != 0 && a.kind == kActorSpark && a.x == 503.0) ? 1 : 0;
+    }
+    EXPECT_GE(sparks, 1);
+}
+
+TEST_F(CollisionTest, PlayerThatCannotBeHitLosesNothing) {
+    struct Case {
+        const char* name;
+        std::uint8_t active;
+        std::int32_t invincible;
+        std::int32_t appear;
+        bool hurt;
+    };
+    const Case cases[] = {
+        {"hittable", 1, 0, 10, true},
+        {"invincible", 1, 1, 10, false},
+        {"inactive", 0, 0, 10, false},
+        {"just appeared", 1, 0, 9, false},
+        {"after the final boss", 1, 0, -6000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        stage->player.active = c.active;
+        stage->player.invincibleFrames = c.invincible;
+        stage->player.appearFrames = c.appear;
+        PlaceEnemy(0, 500.0, 300.0);
+        stage->ResolveCollisions();
+        EXPECT_DOUBLE_EQ(stage->status.timeLeft, c.hurt ? 270.0 : 300.0);
+
+        SetUp();
+        stage->player.active = c.active;
+        stage->player.invincibleFrames = c.invincible;
+        stage->player.appearFrames = c.appear;
+        EnemyBullet& b = PlaceBullet(0, 500.0, 300.0);
+        stage->ResolveCollisions();
+        EXPECT_DOUBLE_EQ(stage->status.timeLeft, c.hurt ? 280.0 : 300.0);
+        EXPECT_EQ(b.active, c.hurt ? 0 : 1);
+    }
+}
+
+TEST_F(CollisionTest, ShotHitsOnlyTheLowestSlotEnemyItOverlaps) {
+    Enemy& low = PlaceEnemy(2, 400.0, 100.0);
+    Enemy& high = PlaceEnemy(5, 402.0, 100.0);
+    PlaceShot(0, 401.0, 100.0, 7);
+    PlaceShot(1, 401.0, 100.0, 3);
+    stage->ResolveCollisions();
+    EXPECT_EQ(low.hp, 90);
+    EXPECT_EQ(high.hp, 100);
+    EXPECT_EQ(SoundRequest[9], 1);
+}
+
+TEST_F(CollisionTest, EnemyKilledByOneShotIsSparedByTheNext) {
+    Enemy& low = PlaceEnemy(2, 400.0, 100.0, 32, 5);
+    Enemy& high = PlaceEnemy(5, 402.0, 100.0);
+    PlaceShot(0, 401.0, 100.0, 5);
+    PlaceShot(1, 401.0, 100.0, 3);
+    stage->ResolveCollisions();
+    EXPECT_EQ(low.active, 0);
+    EXPECT_EQ(high.hp, 97);
+    EXPECT_EQ(stage->status.score, low.scoreValue);
+}
+
+TEST_F(CollisionTest, ItemEffectsByKind) {
+    struct Case {
+        std::int32_t kind;
+        std::int32_t powerBefore;
+        std::int32_t characterType;
+        std::int32_t powerAfter;
+        double timeAfter;
+        double speedAfter;
+        int guards;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 2, 300.0, 3.0, 0}, {1, 5, 1, 5, 300.0, 3.0, 0}, {2, 1, 1, 1, 330.0, 3.0, 0},
+        {3, 1, 1, 1, 310.0, 3.0, 0}, {4, 1, 2, 1, 300.0, 3.0, 1}, {4, 1, 4, 1, 300.0, 3.0, 0},
+        {5, 1, 1, 1, 300.0, 4.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.kind << " power " << c.powerBefore
+                                        << " type " << c.characterType);
+        SetUp();
+        Player& p = stage->player;
+        p.powerLevel = c.powerBefore;
+        p.characterType = c.characterType;
+        p.speedX = 3.0;
+        p.speedY = 3.0;
+        Item& item = PlaceItem(0, c.kind, 510.0, 290.0);
+        stage->ResolveCollisions();
+        EXPECT_EQ(item.active, 0);
+        EXPECT_EQ(SoundRequest[13], 1);
+        EXPECT_EQ(p.powerLevel, c.powerAfter);
+        EXPECT_DOUBLE_EQ(stage->status.timeLeft, c.timeAfter);
+        EXPECT_DOUBLE_EQ(p.speedX, c.speedAfter);
+        EXPECT_DOUBLE_EQ(p.speedY, c.speedAfter);
+        EXPECT_EQ(ActiveGuards(), c.guards);
+        if (c.guards == 1) {
+            EXPECT_EQ(stage->guards[0].kind, c.characterType);
+        }
+    }
+}
+
+TEST_F(CollisionTest, ItemsArePickedUpWhileInvincibleButNotWhileInactive) {
+    Player& p = stage->player;
+    p.invincibleFrames = 30;
+    p.appearFrames = 0;
+    p.hitW = 0;
+    p.hitH = 0;
+    Item& near = PlaceItem(0, 3, 516.0, 284.0);
+    Item& far = PlaceItem(1, 3, 516.01, 300.0);
+    stage->ResolveCollisions();
+    EXPECT_EQ(near.active, 0);
+    EXPECT_EQ(far.active, 1);
+    EXPECT_DOUBLE_EQ(stage->status.timeLeft, 310.0);
+
+    p.active = 0;
+    Item& third = PlaceItem(2, 3, 500.0, 300.0);
+    stage->ResolveCollisions();
+    EXPECT_EQ(third.active, 1);
+}
+
+TEST_F(CollisionTest, BulletOnPlayerAndGuardGoesToThePlayerWhenItCanBeHit) {
+    for (bool hittable : {true, false}) {
+        SCOPED_TRACE(hittable ? "hittable" : "invincible");
+        SetUp();
+        stage->player.invincibleFrames = hittable ? 0 : 20;
+        PlaceGuard(0, 500.0, 300.0);
+        EnemyBullet& b = PlaceBullet(0, 500.0, 300.0);
+        stage->ResolveCollisions();
+        EXPECT_EQ(b.active, 0);
+        EXPECT_DOUBLE_EQ(stage->status.timeLeft, hittable ? 280.0 : 300.0);
+        EXPECT_EQ(stage->status.score, hittable ? 0 : 50);
+    }
+}
+
+TEST_F(CollisionTest, BulletOnTwoGuardsScoresOnce) {
+    stage->player.active = 0;
+    PlaceGuard(3, 600.0, 200.0);
+    PlaceGuard(8, 610.0, 200.0);
+    PlaceBullet(10, 605.0, 200.0);
+    PlaceBullet(11, 605.0, 200.0);
+    PlaceBullet(12, 700.0, 200.0);
+    stage->ResolveCollisions();
+    EXPECT_EQ(stage->status.score, 100);
+    EXPECT_EQ(stage->enemyBullets[12].active, 1);
+}
+
+}  // namespace
