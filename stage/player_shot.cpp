@@ -314,7 +314,7 @@ void UpdateKind9(PlayerShot& s) {
     }
 }
 
-// Two cells a row step; four cells a row, four rows, two frames each.
+// The blast sheet: four cells a row, four rows, two frames a cell.
 void UpdateBlast(PlayerShot& s) {
     if (s.timer % 2 == 0) {
         s.srcX += 96;
