@@ -108,8 +108,7 @@ TEST_F(MainLoopTest, StartUpOrder) {
         EXPECT_EQ(e.text, EffectFile(i));
     }
     // The scenes come next, in their order, before the first frame: each
-    // one's own picture shows where its constructor ran (a scene that loads
-    // nothing yet is skipped).
+    // one's own picture shows where its constructor ran.
     const std::size_t scenesStart = start + 4 + kSoundEffectCount;
     const std::size_t firstPump = IndexOf("Plat::PumpMessages");
     ASSERT_NE(firstPump, std::string::npos);
@@ -117,13 +116,15 @@ TEST_F(MainLoopTest, StartUpOrder) {
                                       "tex\\gameover.bmp", "tex\\ending.bmp",    "tex\\title.bmp"};
     std::size_t previous = scenesStart;
     for (const char* name : signatures) {
-        for (std::size_t i = scenesStart; i < firstPump; ++i) {
+        bool found = false;
+        for (std::size_t i = scenesStart; i < firstPump && !found; ++i) {
             if (t[i].op == "PlatTexture::CreateFromFile" && t[i].text == name) {
                 EXPECT_GE(i, previous) << name;
                 previous = i;
-                break;
+                found = true;
             }
         }
+        EXPECT_TRUE(found) << name;
     }
     // Nothing of a frame ran, and the run ended in Shutdown.
     EXPECT_EQ(IndexOf("Plat::WaitFrame"), std::string::npos);
