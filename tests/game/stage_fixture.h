@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,12 @@
 #include "stage/stage_scene.h"
 
 // A folder of its own under the tests' scratch folder, with the given files
-// (relative paths with '/', each holding contents).
+// (relative paths with '/', each holding contents). The process id keeps
+// tests running side by side out of each other's files.
 inline std::string MakeAssetFolder(const std::string& name,
                                    const std::vector<std::pair<std::string, std::string>>& files) {
     const char* tmp = std::getenv("STG_TEST_TMP");
-    std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name;
+    std::string root = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name + "-" + std::to_string(::getpid());
     ::mkdir(tmp != nullptr ? tmp : "/tmp", 0755);
     ::mkdir(root.c_str(), 0755);
     for (const auto& [path, contents] : files) {

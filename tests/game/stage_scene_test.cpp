@@ -132,6 +132,42 @@ TEST_F(StageTest, FirstStepIsFrameOneAndThePlayerEntersAfterTheSixtieth) {
     EXPECT_EQ(S().player.appearFrames, 1);
 }
 
+TEST_F(StageTest, CourseOfTheOpeningSecond) {
+    SelectedCharacter = 2;
+    Record::ClearTrace();
+    Steps(1);
+    // The fade-in covers the field and then the frame picture.
+    int fades = 0;
+    for (const auto& e : Record::TraceOf("PlatSprite::QueueQuadRotated")) {
+        fades += (e.handle == Sprite(kPicFade)) ? 1 : 0;
+    }
+    EXPECT_EQ(fades, 2);
+    EXPECT_EQ(Texts("Plat3D::PrintText").front(), "599.98");  // character 2 starts at 600
+    Steps(9);
+    Record::ClearTrace();
+    Steps(1);  // frame 11: the streak of frame 10 falls, drawn with the bullet picture
+    int streaks = 0;
+    for (const auto& e : Record::TraceOf("PlatSprite::QueueQuadRotated")) {
+        if (e.handle == Sprite(kPicBullet) && e.args[10] == 32768) {
+            ++streaks;
+        }
+    }
+    EXPECT_EQ(streaks, 1);
+    Steps(48);
+    Record::ClearTrace();
+    Steps(1);  // frame 60: the three title parts
+    int titles = 0;
+    for (const auto& e : Record::TraceOf("PlatSprite::QueueQuadRotated")) {
+        titles += (e.handle == Sprite(kPicStageTitle1) || e.handle == Sprite(kPicStageTitle2) ||
+                   e.handle == Sprite(kPicStageTitle3))
+                      ? 1
+                      : 0;
+    }
+    EXPECT_GE(titles, 3);
+    EXPECT_EQ(Texts("PlatSound::CreateOggVorbisStreamFromFile"), std::vector<std::string>{"ogg\\1-1.ogg"});
+    EXPECT_EQ(Texts("Plat3D::PrintText").front(), "599.00");
+}
+
 TEST_F(StageTest, StageRunsToItsClear) {
     S().status.frameCount = 7798;
     S().status.timeLeft = 1000.0;
