@@ -265,7 +265,7 @@ void Enemy::Die() {
     if (kind >= 1 && kind <= 5) {
         SpawnItem(x, y, kind);
     }
-    if (kind == 103 && IsSlot(parent)) {
+    if (kind == 103 && IsSlot(parent) && peers[parent] != nullptr) {
         peers[parent]->childCount -= 1;
     }
     StageStatus& status = *CurrentStatus;
