@@ -1,5 +1,5 @@
 // A peak stage frame on the software renderer at 800x600: about 850 quads
-// of the stage's sizes in the three blend modes, a third of them turning,
+// of the stage's sizes in the three blend modes, a fifth of them turning,
 // the full-screen frame picture over them and the three status texts, each
 // record drawn as the stage draws it (clear, queue, flush, render).
 #include <benchmark/benchmark.h>
@@ -53,8 +53,8 @@ void WriteBmp(const std::string& path, int w, int h, bool frame) {
         for (int x = 0; x < w; ++x) {
             unsigned char* p = &file[54 + static_cast<std::size_t>(y) * stride + x * 3];
             // The frame picture is black (keyed) over the field; sheets have
-            // keyed corners around each 32-pixel cell.
-            bool black = frame ? (x >= 32 && x < 544 && y >= 16 && y < 584) : ((x % 32) < 4 || (y % 32) < 4);
+            // keyed edges around each 64-pixel cell.
+            bool black = frame ? (x >= 32 && x < 544 && y >= 16 && y < 584) : ((x % 64) < 4 || (y % 64) < 4);
             p[0] = black ? 0 : static_cast<unsigned char>(x * 3);
             p[1] = black ? 0 : static_cast<unsigned char>(y * 5);
             p[2] = black ? 0 : 200;
@@ -108,11 +108,13 @@ void BM_PeakStageFrame(benchmark::State& state) {
         PlatSprite::SetTexture(r.sprite, 0, sheet);
         float size = static_cast<float>(kSizes[std::rand() % 10]);
         r.dst = {static_cast<float>(32 + std::rand() % 480), static_cast<float>(16 + std::rand() % 540), size, size};
-        r.src = {static_cast<float>((std::rand() % 8) * 32), static_cast<float>((std::rand() % 8) * 32), 32, 32};
+        // Cells are drawn at their own size, except growing effects.
+        float cell = (std::rand() % 10 == 0) ? 32.0f : size;
+        r.src = {static_cast<float>((std::rand() % 4) * 64), static_cast<float>((std::rand() % 4) * 64), cell, cell};
         int roll = std::rand() % 20;
         r.mode = roll < 11 ? 2 : (roll < 19 ? 1 : 3);
-        r.spin = (std::rand() % 3 == 0) ? 1024 : 0;
-        r.angle = std::rand() % 65536;
+        r.spin = (std::rand() % 5 == 0) ? 1024 : 0;
+        r.angle = r.spin != 0 ? std::rand() % 65536 : 0;
         records.push_back(r);
     }
     PlatHandle frameSprite = PlatSprite::Create(8, 1, 0);

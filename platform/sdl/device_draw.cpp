@@ -94,6 +94,7 @@ SDL_Color VertexColour(std::uint32_t argb, bool opaque) {
 namespace SdlInternal {
 
 bool StartDraw() {
+    StartRaster();
     return true;
 }
 
@@ -154,6 +155,9 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
         return;
     }
     Texture* tex = Find(texture);
+    if (tex != nullptr && SdlInternal::RasterQuad(tex->pixels.data(), tex->width, tex->height, corners, blendMode)) {
+        return;
+    }
     int quadAlpha = static_cast<int>(corners[0].argb >> 24);
     SDL_Texture* use = (tex != nullptr) ? tex->base : nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/core/device.h"
+
 namespace SdlInternal {
 
 SDL_Renderer* Renderer();
@@ -20,6 +22,10 @@ void StartSound();
 void StopSound();
 void StartInput();
 void StopInput();
+// Direct drawing of quads for the software renderer; false when the quad
+// must go through SDL_RenderGeometry instead.
+void StartRaster();
+bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device::Vertex corners[4], int mode);
 // Called on every Present: ages the text cache.
 void TextFrameDone();
 // Joystick plug events seen by the event pump.

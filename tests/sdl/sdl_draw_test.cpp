@@ -14,7 +14,14 @@ class SdlDraw : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sdltest::UseHeadlessDrivers();
+#ifdef STG_TEST_GEOMETRY
+        // Every quad through SDL_RenderGeometry instead of the device's own
+        // software drawing: both must draw the same pictures.
+        setenv("STG_SDL_GEOMETRY", "1", 1);
+        sdltest::EnterTempFolder("sdl_draw_geometry");
+#else
         sdltest::EnterTempFolder("sdl_draw");
+#endif
         started_ = sdltest::StartPlatform("draw");
         // Left half black, right half white, a red stripe in the middle rows.
         std::vector<std::uint32_t> keys(64 * 32);
@@ -41,6 +48,12 @@ protected:
             mul[i] = mul[31 * 32 + i] = mul[i * 32] = mul[i * 32 + 31] = 0;
         }
         sdltest::WriteBmp("tex/mul.bmp", 32, 32, mul);
+        // Own alpha: left half 128, right half 16.
+        std::vector<std::uint32_t> own(32 * 32);
+        for (int i = 0; i < 32 * 32; ++i) {
+            own[i] = ((i % 32) < 16 ? 0x80000000u : 0x10000000u) | 0xFFFFFFu;
+        }
+        sdltest::WriteBmp32("tex/own_alpha.bmp", 32, 32, own);
     }
 
     static void TearDownTestSuite() {
@@ -178,6 +191,39 @@ TEST_F(SdlDraw, AlphaEightDrawsNothingAndNineDraws) {
     Begin(0xFFFFFF);
     Draw(white, {0, 0, 32, 32}, {0, 0, 32, 32}, 0x08FFFFFFu, 3);
     EXPECT_EQ(End().At(16, 16), 0xFFFFFFu);
+    PlatTexture::Release(white);
+}
+
+TEST_F(SdlDraw, OwnAlphaFollowsTheAlphaTest) {
+    PlatHandle own = PlatTexture::CreateFromFile("tex\\own_alpha.bmp", 1, 0);
+    ASSERT_NE(own, kInvalidHandle);
+    Begin(0x000000);
+    Draw(own, {0, 0, 32, 32}, {0, 0, 32, 32}, 0xFFFFFFFFu, 1);
+    // At quad alpha 128: 128 -> 64 drawn, 16 -> 8 not drawn.
+    Draw(own, {40, 0, 32, 32}, {0, 0, 32, 32}, 0x80FFFFFFu, 1);
+    // Turned a little, which takes the other drawing path.
+    Draw(own, {80, 0, 32, 32}, {0, 0, 32, 32}, 0x80FFFFFFu, 2, 100);
+    Frame& f = End();
+    EXPECT_NEAR(f.R(8, 16), 128, 2);
+    EXPECT_NEAR(f.R(24, 16), 16, 2);
+    EXPECT_NEAR(f.R(48, 16), 64, 2);
+    EXPECT_EQ(f.At(64, 16), 0x000000u);
+    EXPECT_NEAR(f.R(88, 16), 64, 2);
+    EXPECT_EQ(f.At(104, 16), 0x000000u);
+    PlatTexture::Release(own);
+}
+
+TEST_F(SdlDraw, QuadColourTintsTheTexels) {
+    PlatHandle white = PlatTexture::CreateFromFile("tex\\white.bmp", 0, 0);
+    Begin(0x000000);
+    Draw(white, {0, 0, 32, 32}, {0, 0, 32, 32}, 0xFF804020u, 1);
+    Draw(white, {40, 0, 32, 32}, {0, 0, 32, 32}, 0xFF804020u, 2, 8192);
+    Frame& f = End();
+    EXPECT_NEAR(f.R(16, 16), 0x80, 1);
+    EXPECT_NEAR(f.G(16, 16), 0x40, 1);
+    EXPECT_NEAR(f.B(16, 16), 0x20, 1);
+    EXPECT_NEAR(f.R(56, 16), 0x80, 1);
+    EXPECT_NEAR(f.G(56, 16), 0x40, 1);
     PlatTexture::Release(white);
 }
 

@@ -117,6 +117,34 @@ inline void WriteBmp(const std::string& path, int w, int h, const std::vector<st
     std::fclose(f);
 }
 
+// 32-bit BI_RGB BMP with an alpha byte, rows top first as 0xAARRGGBB.
+inline void WriteBmp32(const std::string& path, int w, int h, const std::vector<std::uint32_t>& argb) {
+    std::vector<std::uint8_t> file(54 + static_cast<std::size_t>(w) * h * 4, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    file[26] = 1;
+    file[28] = 32;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            put32(54 + (static_cast<std::size_t>(h - 1 - y) * w + x) * 4, argb[static_cast<std::size_t>(y) * w + x]);
+        }
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+}
+
 inline void WriteSolidBmp(const std::string& path, int w, int h, std::uint32_t rgb) {
     WriteBmp(path, w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, rgb));
 }

@@ -1,0 +1,418 @@
+// Quads drawn straight into the software renderer's window surface. SDL's
+// software renderer turns a rotated quad into a slow triangle walk and has
+// only its generic blitters for additive, multiply and quad alpha, which
+// makes a busy stage frame several times too slow; here every quad is one
+// affine span walk with the blend written out. Used only when the renderer
+// is the software one drawing 1:1 into its window; everything else, and every
+// quad when STG_SDL_GEOMETRY is set, goes through SDL_RenderGeometry.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "platform/sdl/sdl_internal.h"
+
+namespace {
+
+constexpr int kAlphaTestLimit = 8;
+
+bool gEnabled = false;
+
+// One row of a quad: texel coordinates in 16.16 fixed point.
+struct Span {
+    std::uint32_t* dst;
+    int count;
+    std::int32_t u;
+    std::int32_t v;
+    std::int32_t dudx;
+    std::int32_t dvdx;
+};
+
+struct Source {
+    const std::uint32_t* texels;
+    int width;
+    int height;
+    std::uint32_t colour;  // 0xAARRGGBB of the quad
+};
+
+// x / 255 for 0 <= x <= 65025 without a division.
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+template <bool Clamp>
+inline std::uint32_t Fetch(const Source& src, std::int32_t u, std::int32_t v) {
+    int iu = u >> 16;
+    int iv = v >> 16;
+    if (Clamp) {
+        iu = iu < 0 ? 0 : (iu >= src.width ? src.width - 1 : iu);
+        iv = iv < 0 ? 0 : (iv >= src.height ? src.height - 1 : iv);
+    }
+    return src.texels[static_cast<std::size_t>(iv) * src.width + iu];
+}
+
+inline std::uint32_t Modulate(std::uint32_t texel, std::uint32_t colour) {
+    std::uint32_t r = Div255(((texel >> 16) & 0xFF) * ((colour >> 16) & 0xFF));
+    std::uint32_t g = Div255(((texel >> 8) & 0xFF) * ((colour >> 8) & 0xFF));
+    std::uint32_t b = Div255((texel & 0xFF) * (colour & 0xFF));
+    return (r << 16) | (g << 8) | b;
+}
+
+inline std::uint32_t Mix(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
+    std::uint32_t inv = 255 - a;
+    std::uint32_t r = Div255(((src >> 16) & 0xFF) * a + ((dst >> 16) & 0xFF) * inv);
+    std::uint32_t g = Div255(((src >> 8) & 0xFF) * a + ((dst >> 8) & 0xFF) * inv);
+    std::uint32_t b = Div255((src & 0xFF) * a + (dst & 0xFF) * inv);
+    return (r << 16) | (g << 8) | b;
+}
+
+// Per-channel saturating add of two 0x00RRGGBB values.
+inline std::uint32_t AddSaturated(std::uint32_t s, std::uint32_t d) {
+    std::uint32_t low = (s & 0x7F7F7Fu) + (d & 0x7F7F7Fu);
+    std::uint32_t high = (s ^ d) & 0x808080u;
+    std::uint32_t overflow = ((s & d) | (low & high)) & 0x808080u;
+    return ((low ^ high) | ((overflow >> 7) * 0xFFu)) & 0xFFFFFFu;
+}
+
+inline std::uint32_t Scale(std::uint32_t c, std::uint32_t a) {
+    return (Div255(((c >> 16) & 0xFF) * a) << 16) | (Div255(((c >> 8) & 0xFF) * a) << 8) | Div255((c & 0xFF) * a);
+}
+
+inline std::uint32_t Multiply(std::uint32_t src, std::uint32_t dst) {
+    std::uint32_t r = Div255(((src >> 16) & 0xFF) * ((dst >> 16) & 0xFF));
+    std::uint32_t g = Div255(((src >> 8) & 0xFF) * ((dst >> 8) & 0xFF));
+    std::uint32_t b = Div255((src & 0xFF) * (dst & 0xFF));
+    return (r << 16) | (g << 8) | b;
+}
+
+// Mode 0 copies, 1 alpha, 2 additive, 3 multiply; with blending on, a texel
+// whose final alpha is 8 or less leaves the target alone.
+// True when every texel of the span lies inside the texture: u and v move
+// linearly, so both ends inside means all inside.
+inline bool SpanInside(const Source& src, const Span& s) {
+    std::int64_t lastU = s.u + static_cast<std::int64_t>(s.dudx) * (s.count - 1);
+    std::int64_t lastV = s.v + static_cast<std::int64_t>(s.dvdx) * (s.count - 1);
+    std::int64_t w = static_cast<std::int64_t>(src.width) << 16;
+    std::int64_t h = static_cast<std::int64_t>(src.height) << 16;
+    return s.u >= 0 && s.v >= 0 && lastU >= 0 && lastV >= 0 && s.u < w && lastU < w && s.v < h && lastV < h;
+}
+
+template <int Mode, bool White, bool Opaque, bool Clamp>
+void DrawSpanFetching(const Source& src, Span s) {
+    std::uint32_t quadAlpha = src.colour >> 24;
+    for (int i = 0; i < s.count; ++i, s.u += s.dudx, s.v += s.dvdx) {
+        std::uint32_t texel = Fetch<Clamp>(src, s.u, s.v);
+        std::uint32_t colour = White ? (texel & 0xFFFFFF) : Modulate(texel, src.colour);
+        if (Mode == 0) {
+            s.dst[i] = colour;
+            continue;
+        }
+        std::uint32_t a = Opaque ? (texel >> 24) : Div255((texel >> 24) * quadAlpha);
+        if (a <= kAlphaTestLimit) {
+            continue;
+        }
+        std::uint32_t& d = s.dst[i];
+        if (Mode == 1) {
+            d = (a == 255) ? colour : Mix(colour, d, a);
+        } else if (Mode == 2) {
+            d = AddSaturated(a == 255 ? colour : Scale(colour, a), d);
+        } else {
+            d = Multiply(colour, d);
+        }
+    }
+}
+
+template <int Mode, bool White, bool Opaque>
+void DrawSpan(const Source& src, Span s) {
+    if (SpanInside(src, s)) {
+        DrawSpanFetching<Mode, White, Opaque, false>(src, s);
+    } else {
+        DrawSpanFetching<Mode, White, Opaque, true>(src, s);
+    }
+}
+
+// The same for a row drawn at the texture's own scale and upright, the
+// common case: the texels are read in a straight line without clamping.
+#ifdef __SSE2__
+// Four texels at a time for plain alpha and additive rows at full quad
+// alpha: a group whose texels are all fully opaque or fully keyed is a
+// masked copy or a saturating add; any other group is left to the scalar
+// loop. Returns the number of pixels done.
+template <int Mode>
+int DrawRowWide(const std::uint32_t* texels, std::uint32_t* dst, int count) {
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i limit = _mm_set1_epi32(kAlphaTestLimit);
+    const __m128i full = _mm_set1_epi32(255);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        __m128i alpha = _mm_srli_epi32(t, 24);
+        __m128i drawn = _mm_cmpgt_epi32(alpha, limit);
+        __m128i opaque = _mm_cmpeq_epi32(alpha, full);
+        // A texel that passes the test but is not opaque needs a real blend.
+        if (_mm_movemask_epi8(_mm_andnot_si128(opaque, drawn)) != 0) {
+            break;
+        }
+        if (_mm_movemask_epi8(drawn) == 0) {
+            continue;
+        }
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        __m128i d = _mm_loadu_si128(out);
+        __m128i colour = _mm_and_si128(t, rgb);
+        if (Mode == 1) {
+            d = _mm_or_si128(_mm_and_si128(drawn, colour), _mm_andnot_si128(drawn, d));
+        } else {
+            d = _mm_adds_epu8(d, _mm_and_si128(drawn, colour));
+        }
+        _mm_storeu_si128(out, d);
+    }
+    return i;
+}
+#endif
+
+template <int Mode, bool White, bool Opaque>
+void DrawRow(const Source& src, Span s) {
+    const std::uint32_t* texels =
+        src.texels + static_cast<std::size_t>(s.v >> 16) * src.width + (s.u >> 16);
+    std::uint32_t quadAlpha = src.colour >> 24;
+    int start = 0;
+#ifdef __SSE2__
+    if ((Mode == 1 || Mode == 2) && White && Opaque) {
+        start = DrawRowWide<Mode>(texels, s.dst, s.count);
+    }
+#endif
+    for (int i = start; i < s.count; ++i) {
+        std::uint32_t texel = texels[i];
+        std::uint32_t colour = White ? (texel & 0xFFFFFF) : Modulate(texel, src.colour);
+        if (Mode == 0) {
+            s.dst[i] = colour;
+            continue;
+        }
+        std::uint32_t a = Opaque ? (texel >> 24) : Div255((texel >> 24) * quadAlpha);
+        if (a <= kAlphaTestLimit) {
+            continue;
+        }
+        std::uint32_t& d = s.dst[i];
+        if (Mode == 1) {
+            d = (a == 255) ? colour : Mix(colour, d, a);
+        } else if (Mode == 2) {
+            d = AddSaturated(a == 255 ? colour : Scale(colour, a), d);
+        } else {
+            d = Multiply(colour, d);
+        }
+    }
+}
+
+using SpanFn = void (*)(const Source&, Span);
+
+struct SpanPair {
+    SpanFn general;
+    SpanFn straight;
+};
+
+template <int Mode>
+SpanPair Pick(bool white, bool opaque) {
+    if (white) {
+        return opaque ? SpanPair{DrawSpan<Mode, true, true>, DrawRow<Mode, true, true>}
+                      : SpanPair{DrawSpan<Mode, true, false>, DrawRow<Mode, true, false>};
+    }
+    return opaque ? SpanPair{DrawSpan<Mode, false, true>, DrawRow<Mode, false, true>}
+                  : SpanPair{DrawSpan<Mode, false, false>, DrawRow<Mode, false, false>};
+}
+
+SpanPair PickSpan(int mode, bool white, bool opaque) {
+    switch (mode) {
+    case 0: return Pick<0>(white, opaque);
+    case 2: return Pick<2>(white, opaque);
+    case 3: return Pick<3>(white, opaque);
+    default: return Pick<1>(white, opaque);
+    }
+}
+
+inline int CeilToInt(float x) {
+    int i = static_cast<int>(x);
+    return (static_cast<float>(i) < x) ? i + 1 : i;
+}
+
+// Narrows the pixel columns [*from, *to) to those whose centres satisfy
+// 0 <= base + step * x < 1; inverse is 1 / step.
+inline void Clip01(float base, float step, float inverse, int* from, int* to) {
+    if (step == 0.0f) {
+        if (!(base >= 0.0f && base < 1.0f)) {
+            *to = *from;
+        }
+        return;
+    }
+    float a = -base * inverse;
+    float b = (1.0f - base) * inverse;
+    float lo = step > 0.0f ? a : b;
+    float hi = step > 0.0f ? b : a;
+    if (lo > -1e6f && hi < 1e6f) {
+        *from = std::max(*from, CeilToInt(lo - 0.5f));
+        *to = std::min(*to, CeilToInt(hi - 0.5f));
+    } else if (!(lo < hi)) {
+        *to = *from;
+    }
+}
+
+std::int32_t Fixed(float value) {
+    float scaled = value * 65536.0f;
+    return static_cast<std::int32_t>(scaled >= 0.0f ? scaled + 0.5f : scaled - 0.5f);
+}
+
+// An upright quad (plain or mirrored): s depends on x alone and t on y
+// alone, so the columns are clipped once and each row only moves v.
+void DrawUpright(const Source& src, SpanPair spans, SDL_Surface* surface, const Device::Vertex c[4], int x0, int x1,
+                 int y0, int y1, float dsdx, float dtdy, std::int32_t dudx, std::int32_t dvdx) {
+    int from = x0;
+    int to = x1;
+    Clip01(-c[0].x * dsdx, dsdx, dsdx != 0.0f ? 1.0f / dsdx : 0.0f, &from, &to);
+    int top = y0;
+    int bottom = y1;
+    Clip01(-c[0].y * dtdy, dtdy, dtdy != 0.0f ? 1.0f / dtdy : 0.0f, &top, &bottom);
+    if (from >= to || top >= bottom) {
+        return;
+    }
+    float s = (static_cast<float>(from) + 0.5f - c[0].x) * dsdx;
+    float t = (static_cast<float>(top) + 0.5f - c[0].y) * dtdy;
+    float du1 = c[1].u - c[0].u;
+    float dv1 = c[1].v - c[0].v;
+    float du2 = c[3].u - c[0].u;
+    float dv2 = c[3].v - c[0].v;
+    std::int32_t u = Fixed(c[0].u + s * du1 + t * du2);
+    std::int32_t v = Fixed(c[0].v + s * dv1 + t * dv2);
+    std::int32_t dudy = Fixed(dtdy * du2);
+    std::int32_t dvdy = Fixed(dtdy * dv2);
+    int count = to - from;
+    bool straightColumns = dudx == 65536 && dvdx == 0 && u >= 0 && (u >> 16) + count <= src.width;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = top; y < bottom; ++y, u += dudy, v += dvdy) {
+        Span row{reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch) + from,
+                 count, u, v, dudx, dvdx};
+        bool straight = straightColumns && dudy == 0 && v >= 0 && (v >> 16) < src.height;
+        (straight ? spans.straight : spans.general)(src, row);
+    }
+}
+
+SDL_Surface* Target() {
+    SDL_Renderer* renderer = SdlInternal::Renderer();
+    SDL_Surface* surface = SDL_GetWindowSurface(SdlInternal::Window());
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000u ||
+        surface->format->Gmask != 0x0000FF00u || surface->format->Bmask != 0x000000FFu) {
+        return nullptr;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_RenderGetLogicalSize(renderer, &w, &h);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (surface->w != w || surface->h != h || sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) {
+        return nullptr;
+    }
+    return surface;
+}
+
+}  // namespace
+
+namespace SdlInternal {
+
+void StartRaster() {
+    SDL_RendererInfo info;
+    gEnabled = SDL_GetRendererInfo(Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+               std::getenv("STG_SDL_GEOMETRY") == nullptr;
+}
+
+bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device::Vertex c[4], int mode) {
+    if (!gEnabled || texels == nullptr) {
+        return false;
+    }
+    std::uint32_t colour = c[0].argb;
+    for (int i = 1; i < 4; ++i) {
+        if (c[i].argb != colour) {
+            return false;
+        }
+    }
+    // The core's quads are parallelograms (turned, mirrored or projected
+    // rectangles): corner 2 is corner 1 plus corner 3 minus corner 0.
+    float e1x = c[1].x - c[0].x;
+    float e1y = c[1].y - c[0].y;
+    float e2x = c[3].x - c[0].x;
+    float e2y = c[3].y - c[0].y;
+    if (std::fabs(c[0].x + e1x + e2x - c[2].x) > 0.01f || std::fabs(c[0].y + e1y + e2y - c[2].y) > 0.01f ||
+        std::fabs(c[1].u + c[3].u - c[0].u - c[2].u) > 0.01f || std::fabs(c[1].v + c[3].v - c[0].v - c[2].v) > 0.01f) {
+        return false;
+    }
+    SDL_Surface* surface = Target();
+    if (surface == nullptr) {
+        return false;
+    }
+    float det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < 1e-6f) {
+        return true;  // no area: nothing to draw
+    }
+    SDL_RenderFlush(Renderer());
+    // s runs along corner 0 -> 1, t along 0 -> 3; both are affine in x, y.
+    float dsdx = e2y / det;
+    float dsdy = -e2x / det;
+    float dtdx = -e1y / det;
+    float dtdy = e1x / det;
+    float du1 = c[1].u - c[0].u;
+    float dv1 = c[1].v - c[0].v;
+    float du2 = c[3].u - c[0].u;
+    float dv2 = c[3].v - c[0].v;
+    float minX = std::fmin(std::fmin(c[0].x, c[1].x), std::fmin(c[2].x, c[3].x));
+    float maxX = std::fmax(std::fmax(c[0].x, c[1].x), std::fmax(c[2].x, c[3].x));
+    float minY = std::fmin(std::fmin(c[0].y, c[1].y), std::fmin(c[2].y, c[3].y));
+    float maxY = std::fmax(std::fmax(c[0].y, c[1].y), std::fmax(c[2].y, c[3].y));
+    int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    int x1 = std::min(surface->w, static_cast<int>(std::ceil(maxX)) + 1);
+    int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    int y1 = std::min(surface->h, static_cast<int>(std::ceil(maxY)) + 1);
+    Source src{texels, width, height, colour};
+    SpanPair spans = PickSpan(mode, (colour & 0xFFFFFF) == 0xFFFFFF, (colour >> 24) == 255);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    float invDsdx = dsdx != 0.0f ? 1.0f / dsdx : 0.0f;
+    float invDtdx = dtdx != 0.0f ? 1.0f / dtdx : 0.0f;
+    std::int32_t dudx = Fixed(dsdx * du1 + dtdx * du2);
+    std::int32_t dvdx = Fixed(dsdx * dv1 + dtdx * dv2);
+    if (e1y == 0.0f && e2x == 0.0f) {
+        DrawUpright(src, spans, surface, c, x0, x1, y0, y1, dsdx, dtdy, dudx, dvdx);
+        return true;
+    }
+    // s and t at x = 0 of the first row, measured from corner 0; both step
+    // by a constant per row.
+    float py = static_cast<float>(y0) + 0.5f - c[0].y;
+    float sRow = (-c[0].x) * dsdx + py * dsdy;
+    float tRow = (-c[0].x) * dtdx + py * dtdy;
+    for (int y = y0; y < y1; ++y, sRow += dsdy, tRow += dtdy) {
+        int from = x0;
+        int to = x1;
+        Clip01(sRow, dsdx, invDsdx, &from, &to);
+        Clip01(tRow, dtdx, invDtdx, &from, &to);
+        if (from >= to) {
+            continue;
+        }
+        float cx = static_cast<float>(from) + 0.5f;
+        float s = sRow + cx * dsdx;
+        float t = tRow + cx * dtdx;
+        Span row{reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch) + from,
+                 to - from,
+                 Fixed(c[0].u + s * du1 + t * du2),
+                 Fixed(c[0].v + s * dv1 + t * dv2),
+                 dudx,
+                 dvdx};
+        // Upright at scale 1 and inside the texture: a straight read.
+        bool straight = row.dudx == 65536 && row.dvdx == 0 && row.u >= 0 && row.v >= 0 &&
+                        (row.u >> 16) + row.count <= width && (row.v >> 16) < height;
+        (straight ? spans.straight : spans.general)(src, row);
+    }
+    return true;
+}
+
+}  // namespace SdlInternal
