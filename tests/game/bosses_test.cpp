@@ -10,6 +10,7 @@
 #include "enemy_pools.h"
 #include "platform/record/record.h"
 #include "stage/dialogue.h"
+#include "stage/stage_scene.h"
 
 namespace {
 
@@ -558,4 +559,55 @@ TEST_F(BossTest, TurningSatellitesDestroyThemselvesAtTheirStepAndExplodeTwice) {
     }
 }
 
+// ------------------------------------------------------------ on the stage
+
+// The whole fight on a stage object's update pass, with the damage that
+// moves it on dealt by hand between frames.
+TEST(FinalBossOnStage, RunsEveryPhaseToTheFinaleAndIsRemoved) {
+    Record::Reset();
+    auto stage = std::make_unique<StageScene>();
+    stage->status.flags[kFlagPaused] = 1;
+    SpawnEnemy(440.0, -100.0, 102, 0, 0);
+    Enemy& boss = stage->enemies[0];
+    ASSERT_EQ(boss.kind, 102);
+    std::vector<std::int32_t> phases = {boss.phase};
+    int frames = 0;
+    bool finite = true;
+    while (boss.active != 0 && frames < 20000) {
+        stage->UpdateObjects();
+        ++frames;
+        for (const Enemy& e : stage->enemies) {
+            if (e.active != 0 && !(std::isfinite(e.x) && std::isfinite(e.y))) {
+                finite = false;
+            }
+        }
+        if (boss.phase != phases.back()) {
+            phases.push_back(boss.phase);
+        }
+        // The first blow lands during the hunt; it counts, but the flight
+        // waits for the bouncing phase.
+        if (frames == 700) {
+            boss.hp -= 301;
+        }
+        if ((boss.phase == kPhaseFiring && frames % 50 == 0) ||
+            (boss.phase == kPhaseSecondRing && frames % 400 == 0)) {
+            boss.hp -= 300;
+        }
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_EQ(boss.active, 0);
+    EXPECT_EQ(boss.explosionSteps, 300);
+    EXPECT_EQ(stage->status.flags[kFlagPaused], 0);
+    EXPECT_EQ(stage->status.flags[kFlagGaugeFrozen], 1);
+    EXPECT_EQ(stage->status.score, 30000);
+    EXPECT_EQ(stage->player.appearFrames, -6000);
+    ASSERT_GE(phases.size(), 5u);
+    EXPECT_EQ(phases.front(), kPhaseBouncing);
+    EXPECT_EQ(phases[1], kPhaseHunting);
+    const std::vector<std::int32_t> tail(phases.end() - 5, phases.end());
+    EXPECT_EQ(tail, (std::vector<std::int32_t>{kPhaseBouncing, kPhaseFlying, kPhaseFiring,
+                                                kPhaseSecondRing, kPhaseDying}));
+}
+
 }  // namespace
+
