@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config git libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho clang libclang-rt-dev libvorbis-dev)
+  fonts-ipafont-gothic fonts-ipafont-mincho clang libclang-rt-dev libvorbis-dev vorbis-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
