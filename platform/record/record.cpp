@@ -19,6 +19,7 @@ namespace {
 // A hook that never reactivates the window would hang the test: after this
 // many hook calls while inactive the device closes the window instead.
 constexpr int kMaxInactiveHookCalls = 100000;
+constexpr std::size_t kDefaultTraceLimit = 2000000;
 
 struct TextureData {
     int width;
@@ -63,6 +64,7 @@ struct State {
     int clears = 0;
     std::uint32_t lastClear = 0;
     int presents = 0;
+    std::size_t traceLimit = kDefaultTraceLimit;
 };
 
 State& R() {
@@ -71,6 +73,15 @@ State& R() {
 }
 
 std::string gFileRoot;
+
+// Drops the oldest half once a list passes the limit.
+template <typename T>
+void Bound(std::vector<T>* list) {
+    const std::size_t limit = R().traceLimit;
+    if (limit > 0 && list->size() > limit) {
+        list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(list->size() - limit / 2));
+    }
+}
 
 bool FileStartsWith(const char* path, const char* magic, std::size_t at, const char* magic2) {
     std::FILE* f = std::fopen(path, "rb");
@@ -173,6 +184,7 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
     q.argb = corners[0].argb;
     q.blendMode = blendMode;
     R().quads.push_back(q);
+    Bound(&R().quads);
 }
 
 void Clear(std::uint32_t argb) {
@@ -190,6 +202,7 @@ bool OpenTextFont(const char* /*faceUtf8*/, int /*pixelHeight*/) {
 void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint32_t backgroundBgr) {
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), false, 0, static_cast<float>(x), static_cast<float>(y),
                                           utf8 != nullptr ? utf8 : "", colourBgr, backgroundBgr});
+    Bound(&R().texts);
 }
 
 void CloseTextFont() { R().textOpen = false; }
@@ -212,6 +225,7 @@ bool GlyphProvided(std::uint32_t font, std::uint32_t codepoint) {
 
 void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uint32_t argb) {
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), true, font, x, y, utf8 != nullptr ? utf8 : "", argb, 0});
+    Bound(&R().texts);
 }
 
 bool OggAvailable() { return R().oggAvailable; }
@@ -302,6 +316,7 @@ void NoteCall(const char* op, std::uint32_t handle, const double* args, int argC
     }
     entry.text = text != nullptr ? text : "";
     r.trace.push_back(std::move(entry));
+    Bound(&r.trace);
     if (std::strcmp(op, "Plat::PumpMessages") == 0) {
         RunHook();
     }
@@ -378,6 +393,8 @@ std::uint64_t NowMicros() { return R().clock; }
 bool SoundPlaying(std::uint32_t deviceSound) { return Device::SoundPlaying(deviceSound); }
 
 void SetClockMicros(std::uint64_t micros) { R().clock = micros; }
+
+void SetTraceLimit(std::size_t entries) { R().traceLimit = entries; }
 
 const std::vector<DrawnQuad>& DrawnQuads() { return R().quads; }
 

@@ -3,6 +3,7 @@
 // The test device: draws nothing, keeps a trace of every platform call that
 // draws, plays or changes state, plays scripted input and runs frames on a
 // fake clock, so that Main itself can run inside a test.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,6 +66,13 @@ bool SoundPlaying(std::uint32_t deviceSound);
 // clock, so a test that wants another repeatable sequence sets the clock
 // before StartDevices; by default every run draws the same numbers.
 void SetClockMicros(std::uint64_t micros);
+
+// The trace, the drawn quads and the drawn texts each keep at most this many
+// entries (default 2000000, some hundreds of MB; a busy stage frame makes a
+// few thousand): past it the oldest half is dropped, so a long run cannot
+// exhaust memory. Reset brings back the default. Tests of long runs check
+// each frame in the frame hook and ClearTrace as they go.
+void SetTraceLimit(std::size_t entries);
 
 // Reset also makes the game's HandleMessage the message handler when the
 // test links the game (so Main called directly still ends on Escape); tests

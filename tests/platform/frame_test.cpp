@@ -171,3 +171,20 @@ TEST_F(FrameTest, ResetClearsHandlesBlendStateAndSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordTrace, LongRunsKeepOnlyTheNewestEntries) {
+    Record::Reset();
+    Record::SetTraceLimit(10);
+    for (int i = 0; i < 25; ++i) {
+        Plat3D::SetBlendMode(1 + i % 3);
+    }
+    const std::vector<Record::TraceEntry>& t = Record::Trace();
+    EXPECT_LE(t.size(), 10u);
+    EXPECT_GE(t.size(), 5u);
+    EXPECT_EQ(t.back().args, (std::vector<double>{1 + 24 % 3}));
+    Record::Reset();
+}
+
+}  // namespace
