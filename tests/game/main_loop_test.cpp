@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "common/globals.h"
 #include "platform/core/core.h"
@@ -240,6 +242,29 @@ TEST_F(MainLoopTest, NoFrameRunsWhileTheWindowIsInactive) {
     EXPECT_EQ(traceAtLastInactiveCall, traceAtDeactivation) << "no platform call while inactive";
     EXPECT_EQ(IndicesOf("Plat::WaitFrame").size(), 3u);
     EXPECT_EQ(CurrentScene, kSceneTitle);
+}
+
+}  // namespace
+
+namespace {
+
+// The placeholder generator covers every file the game loads at start-up:
+// with its output as the program's folder, the log shows no failure.
+TEST_F(MainLoopTest, PlaceholderAssetsLoadWithoutAFailure) {
+    // Tests run in the build's tests folder; the generator is built beside it.
+    const std::string generator = "../tools/stg_assets";
+    if (!std::filesystem::exists(generator)) {
+        GTEST_SKIP() << "stg_assets is not built";
+    }
+    ASSERT_EQ(std::system((generator + " '" + files_.Path() + "' > /dev/null").c_str()), 0);
+    Run(3);
+    const std::string log = files_.Read("debug.html");
+    ASSERT_NE(log.find("class=\"create\">texture"), std::string::npos) << log;
+    EXPECT_EQ(log.find("class=\"fail\""), std::string::npos) << log;
+    // The stage creates its music streams only when it first plays them.
+    for (const char* music : {"ogg/title.ogg", "ogg/charasele.ogg", "ogg/1-1.ogg", "ogg/2-1.ogg", "ogg/sr.ogg"}) {
+        EXPECT_EQ(files_.Read(music).substr(0, 4), "OggS") << music;
+    }
 }
 
 }  // namespace
