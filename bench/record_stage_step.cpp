@@ -70,9 +70,12 @@ void BM_StageStepAtPeakLoad(benchmark::State& state) {
     auto stage = std::make_unique<StageScene>();
     stage->status.frameCount = 1000;  // past the stage start, before the first boss
     std::vector<double> samples;
+    double live = 0.0;
     int round = 0;
     for (auto _ : state) {
         FillPools(*stage, round++);
+        live += FreeSlots(stage->enemies) + FreeSlots(stage->enemyBullets) + FreeSlots(stage->playerShots) +
+                FreeSlots(stage->guards) + FreeSlots(stage->items) + FreeSlots(stage->actors);
         if (stage->status.frameCount > 3500) {
             stage->status.frameCount = 1000;
         }
@@ -86,6 +89,7 @@ void BM_StageStepAtPeakLoad(benchmark::State& state) {
     if (!samples.empty()) {
         std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
         state.counters["median_ns"] = samples[samples.size() / 2];
+        state.counters["free_slots_before_step"] = live / static_cast<double>(samples.size());
     }
 }
 BENCHMARK(BM_StageStepAtPeakLoad)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
