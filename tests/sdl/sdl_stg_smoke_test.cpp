@@ -40,7 +40,9 @@ TEST(SdlStgSmoke, TitleRunsHeadlessAndExitsCleanly) {
         // missing picture and stream is the invalid handle.
         std::fprintf(stderr, "no %s: running without pictures\n", assets.c_str());
     }
-    std::string env = "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+    // Its own lock folder, so that a game running on this machine does not
+    // refuse the test's copy.
+    std::string env = "XDG_RUNTIME_DIR='" + game + "' SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
                       "STG_TEST_FRAMES=300 STG_TEST_SHOTS='" + game + "/shots:1,200' ";
     int code = RunCommand("cd / && " + env + "timeout 60 '" + game + "/stg' >'" + game + "/out.txt' 2>&1");
     EXPECT_EQ(code, 0) << sdltest::ReadBytes(game + "/out.txt");
