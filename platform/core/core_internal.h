@@ -149,6 +149,10 @@ struct State {
     bool padPresent = false;
     PadState pad{};
 
+    // Frame-rate figures in the window title, once a second when asked.
+    std::uint64_t rateWindowStart = 0;
+    int rateFrames = -1;  // -1 until the first present
+
     // Pacing: deadlines are anchor + n / fps seconds, so no error accumulates.
     int paceFps = 0;
     std::uint64_t paceAnchor = 0;

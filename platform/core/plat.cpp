@@ -112,6 +112,8 @@ void Reset() {
     s.paceFps = 0;
     s.paceAnchor = 0;
     s.paceFrame = 0;
+    s.rateWindowStart = 0;
+    s.rateFrames = -1;
     ResetInput();
     s.handler = handler;
 }

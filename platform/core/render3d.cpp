@@ -16,6 +16,32 @@ constexpr std::size_t kPrintTextBytes = 1024;
 
 namespace CoreInternal {
 
+// Counts presented frames and, once a second, puts the rate after the app
+// name in the window title.
+void ShowFrameRate() {
+    State& s = S();
+    if (!s.started || !s.settings.showFrameRate) {
+        return;
+    }
+    const std::uint64_t now = Device::NowMicros();
+    // The first present only starts the count: frames are the intervals.
+    if (s.rateFrames < 0) {
+        s.rateWindowStart = now;
+        s.rateFrames = 0;
+        return;
+    }
+    ++s.rateFrames;
+    const std::uint64_t elapsed = now - s.rateWindowStart;
+    if (elapsed < 1000000u) {
+        return;
+    }
+    char figures[64];
+    std::snprintf(figures, sizeof(figures), "  %.1f fps", s.rateFrames * 1000000.0 / static_cast<double>(elapsed));
+    Device::SetWindowTitle((Shown(s.settings.appName.c_str()) + figures).c_str());
+    s.rateWindowStart = now;
+    s.rateFrames = 0;
+}
+
 std::vector<std::string> ShutdownSurfaces() {
     State& s = S();
     std::vector<std::string> freed;
@@ -58,6 +84,7 @@ namespace Plat3D {
 void Present(int flags) {
     Note("Plat3D::Present", kInvalidHandle, {static_cast<double>(flags)});
     Device::Present();
+    ShowFrameRate();
 }
 
 void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) {

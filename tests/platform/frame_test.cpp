@@ -188,3 +188,31 @@ TEST(RecordTrace, LongRunsKeepOnlyTheNewestEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+class FrameRateTest : public TestSupport::RecordTest {};
+
+TEST_F(FrameRateTest, TitleShowsTheFrameRateOnceASecondWhenAsked) {
+    Plat::SetAppName("STG");
+    Plat::ShowFrameRate();
+    ASSERT_TRUE(Plat::StartDevices());
+    EXPECT_EQ(Record::WindowTitle(), "STG");
+    for (int i = 0; i < 61; ++i) {
+        Plat::WaitFrame(60);
+        Plat3D::Present(0);
+    }
+    EXPECT_EQ(Record::WindowTitle(), "STG  60.0 fps");
+}
+
+TEST_F(FrameRateTest, TitleStaysTheAppNameUnlessAsked) {
+    Plat::SetAppName("STG");
+    ASSERT_TRUE(Plat::StartDevices());
+    for (int i = 0; i < 130; ++i) {
+        Plat::WaitFrame(60);
+        Plat3D::Present(0);
+    }
+    EXPECT_EQ(Record::WindowTitle(), "STG");
+}
+
+}  // namespace
