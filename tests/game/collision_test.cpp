@@ -290,4 +290,36 @@ TEST_F(CollisionTest, BulletOnTwoGuardsScoresOnce) {
     EXPECT_EQ(stage->enemyBullets[12].active, 1);
 }
 
+TEST_F(CollisionTest, ItemDroppedByAKillIsPickedUpInTheSameFrame) {
+    stage->player.invincibleFrames = 5;
+    Enemy& enemy = PlaceEnemy(0, 500.0, 300.0, 32, 1);
+    enemy.kind = 3;
+    PlaceShot(0, 500.0, 300.0, 1);
+    stage->ResolveCollisions();
+    EXPECT_EQ(enemy.active, 0);
+    int items = 0;
+    for (const Item& it : stage->items) {
+        items += it.active != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(items, 0);
+    EXPECT_DOUBLE_EQ(stage->status.timeLeft, 311.0);  // one second for the kill, ten for item 3
+    EXPECT_EQ(SoundRequest[13], 1);
+}
+
+// A boss whose finale has set its hit points to 0 is still on the field
+// when the next collision pass runs: a shot then kills it a second time.
+TEST_F(CollisionTest, ShotOnAFinishedFinalBossRunsItsDeathAsWell) {
+    stage->player.active = 0;
+    Enemy& boss = PlaceEnemy(0, 540.0, 150.0, 64, 0);
+    boss.kind = 102;
+    boss.scoreValue = 30000;
+    stage->status.score = 30000;
+    stage->status.flags[kFlagPaused] = 0;
+    PlaceShot(0, 540.0, 150.0, 2);
+    stage->ResolveCollisions();
+    EXPECT_EQ(boss.active, 0);
+    EXPECT_EQ(stage->status.score, 60000);
+    EXPECT_DOUBLE_EQ(stage->status.timeLeft, 301.0);
+}
+
 }  // namespace
