@@ -12,6 +12,40 @@ std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16)
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiBitfields = 3;
+constexpr std::uint32_t kBiAlphaBitfields = 6;
+
+// One colour channel of a 16- or 32-bit pixel: where it sits and how wide.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int width = 0;
+};
+
+Channel MakeChannel(std::uint32_t mask) {
+    Channel c;
+    c.mask = mask;
+    if (mask == 0) {
+        return c;
+    }
+    while (((mask >> c.shift) & 1u) == 0) {
+        ++c.shift;
+    }
+    while (c.shift + c.width < 32 && ((mask >> (c.shift + c.width)) & 1u) != 0) {
+        ++c.width;
+    }
+    return c;
+}
+
+// The channel's value scaled to 0..255 (255 for a channel that is absent).
+std::uint32_t Extract(const Channel& c, std::uint32_t pixel, std::uint32_t absent) {
+    if (c.width == 0) {
+        return absent;
+    }
+    const std::uint32_t v = (pixel & c.mask) >> c.shift;
+    const std::uint32_t top = (c.width >= 32) ? 0xFFFFFFFFu : ((1u << c.width) - 1u);
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(v) * 255u + top / 2) / top);
+}
 
 struct Layout {
     int width;
@@ -22,7 +56,51 @@ struct Layout {
     std::size_t rowBytes;
     std::uint32_t palette[256];
     int paletteCount;
+    bool masked;  // 16 and 32 bits: channels from masks
+    Channel red;
+    Channel green;
+    Channel blue;
+    Channel alpha;
 };
+
+// The masks of a 16- or 32-bit picture: BI_RGB's fixed layouts, or the ones
+// the file gives (after a 40-byte header, or inside a larger one).
+bool ReadMasks(const std::uint8_t* data, std::size_t size, std::uint32_t headerSize, std::uint32_t compression,
+               Layout* layout) {
+    std::uint32_t r = 0;
+    std::uint32_t g = 0;
+    std::uint32_t b = 0;
+    std::uint32_t a = 0;
+    if (compression == kBiRgb) {
+        if (layout->bits == 16) {
+            r = 0x7C00;
+            g = 0x03E0;
+            b = 0x001F;
+        } else {
+            // The fourth byte of a BI_RGB pixel is not alpha: such a picture
+            // is opaque in both formats.
+            r = 0x00FF0000;
+            g = 0x0000FF00;
+            b = 0x000000FF;
+        }
+    } else {
+        const std::size_t at = kFileHeader + 40;
+        const bool alphaMask = compression == kBiAlphaBitfields || headerSize >= 56;
+        if (at + (alphaMask ? 16 : 12) > size) {
+            return false;
+        }
+        r = Le32(data + at);
+        g = Le32(data + at + 4);
+        b = Le32(data + at + 8);
+        a = alphaMask ? Le32(data + at + 12) : 0;
+    }
+    layout->masked = true;
+    layout->red = MakeChannel(r);
+    layout->green = MakeChannel(g);
+    layout->blue = MakeChannel(b);
+    layout->alpha = MakeChannel(a);
+    return true;
+}
 
 bool Fail(std::string* error, const char* why) {
     *error = why;
@@ -86,11 +164,16 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout* layout, std:
         return Fail(error, "damaged BMP header");
     }
     const int bits = layout->bits;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         return Fail(error, "unsupported BMP bit depth");
     }
-    if (compression != kBiRgb) {
+    const bool bitfields = compression == kBiBitfields || compression == kBiAlphaBitfields;
+    if (compression != kBiRgb && !(bitfields && (bits == 16 || bits == 32))) {
         return Fail(error, "compressed BMP not supported");
+    }
+    layout->masked = false;
+    if ((bits == 16 || bits == 32) && !ReadMasks(data, size, headerSize, compression, layout)) {
+        return Fail(error, "truncated BMP colour masks");
     }
     layout->topDown = height < 0;
     if (height < 0) {
@@ -127,9 +210,11 @@ std::uint32_t Texel(const Layout& layout, const std::uint8_t* row, int x, int fo
             return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
         }
         default: {
-            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-            const std::uint32_t alpha = format == 1 ? p[3] : 0xFF;
-            return (alpha << 24) | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+            const std::uint32_t pixel = layout.bits == 16 ? Le16(row + static_cast<std::size_t>(x) * 2)
+                                                          : Le32(row + static_cast<std::size_t>(x) * 4);
+            const std::uint32_t alpha = format == 1 ? Extract(layout.alpha, pixel, 0xFF) : 0xFF;
+            return (alpha << 24) | (Extract(layout.red, pixel, 0) << 16) | (Extract(layout.green, pixel, 0) << 8) |
+                   Extract(layout.blue, pixel, 0);
         }
     }
 }

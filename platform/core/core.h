@@ -47,9 +47,10 @@ struct Image {
 };
 // Largest picture side the decoder accepts.
 constexpr int kMaxImageSide = 8192;
-// Decodes an uncompressed (BI_RGB) BMP of 1, 4, 8, 24 or 32 bits, bottom-up
-// or top-down. format 0 ignores the file's alpha (texels opaque), 1 keeps the
-// alpha byte of 32-bit files; a texel equal to the key's colour (0xFF000000
+// Decodes an uncompressed BMP (BI_RGB: 1, 4, 8, 16, 24 or 32 bits; bit
+// fields: 16 or 32 bits), bottom-up or top-down. format 0 ignores the file's
+// alpha (texels opaque), 1 keeps it where the file has an alpha mask (BI_RGB
+// has none, so its texels are opaque in both formats); a texel equal to the key's colour (0xFF000000
 // black, 0xFFFFFFFF white; 0 none) becomes 0x00000000. On failure returns
 // false and sets *error to a short reason.
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, int format, std::uint32_t colourKey, Image* image,

@@ -113,13 +113,54 @@ TEST(BmpDecode, OneBitAndThirtyTwoBitWithAlphaByFormat) {
     EXPECT_EQ(image.argb[1], 0xFFFFFFFFu);
     EXPECT_EQ(image.argb[8], 0xFFFFFFFFu);
 
-    const std::vector<std::uint8_t> bgra = TestSupport::BmpBytes(2, 1, 32, {0x80102030, 0x00000000});
-    ASSERT_TRUE(Core::DecodeBmp(bgra.data(), bgra.size(), 0, 0, &image, &error));
-    EXPECT_EQ(image.argb[0], 0xFF102030u);  // format 0: the file's alpha ignored
-    ASSERT_TRUE(Core::DecodeBmp(bgra.data(), bgra.size(), 1, 0, &image, &error));
-    EXPECT_EQ(image.argb[0], 0x80102030u);  // format 1 keeps it
-    ASSERT_TRUE(Core::DecodeBmp(bgra.data(), bgra.size(), 1, kBlackKey, &image, &error));
-    EXPECT_EQ(image.argb[1], 0u);
+    // BI_RGB has no alpha: the fourth byte is ignored in both formats.
+    const std::vector<std::uint8_t> bgrx = TestSupport::BmpBytes(2, 1, 32, {0x00102030, 0x00000000});
+    for (int format : {0, 1}) {
+        ASSERT_TRUE(Core::DecodeBmp(bgrx.data(), bgrx.size(), format, 0, &image, &error));
+        EXPECT_EQ(image.argb[0], 0xFF102030u);
+        ASSERT_TRUE(Core::DecodeBmp(bgrx.data(), bgrx.size(), format, kBlackKey, &image, &error));
+        EXPECT_EQ(image.argb[1], 0u);
+    }
+}
+
+// A 32-bit picture with an alpha mask (BI_ALPHABITFIELDS): format 1 keeps
+// the alpha, format 0 ignores it.
+TEST(BmpDecode, AlphaMaskIsKeptOnlyByFormatOne) {
+    std::vector<std::uint8_t> b = TestSupport::BmpBytes(2, 1, 32, {0x80102030, 0x40FFFFFF});
+    const std::uint32_t masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000u};
+    std::vector<std::uint8_t> maskBytes;
+    for (std::uint32_t m : masks) {
+        for (int i = 0; i < 4; ++i) {
+            maskBytes.push_back(static_cast<std::uint8_t>(m >> (8 * i)));
+        }
+    }
+    b.insert(b.begin() + 54, maskBytes.begin(), maskBytes.end());
+    b[10] = 70;  // pixels after the masks
+    b[30] = 6;   // BI_ALPHABITFIELDS
+    Core::Image image;
+    std::string error;
+    ASSERT_TRUE(Core::DecodeBmp(b.data(), b.size(), 1, 0, &image, &error)) << error;
+    EXPECT_EQ(image.argb[0], 0x80102030u);
+    EXPECT_EQ(image.argb[1], 0x40FFFFFFu);
+    ASSERT_TRUE(Core::DecodeBmp(b.data(), b.size(), 0, 0xFFFFFFFFu, &image, &error));
+    EXPECT_EQ(image.argb[0], 0xFF102030u);
+    EXPECT_EQ(image.argb[1], 0u) << "white keyed";
+    // Cut inside the masks.
+    EXPECT_FALSE(Core::DecodeBmp(b.data(), 60, 1, 0, &image, &error));
+}
+
+TEST(BmpDecode, SixteenBitFiveFiveFive) {
+    // One pixel of pure red and one of white, 5-5-5.
+    std::vector<std::uint8_t> b = TestSupport::BmpBytes(2, 1, 24, {0, 0});
+    b.resize(54);
+    b[28] = 16;
+    const std::uint8_t pixels[4] = {0x00, 0x7C, 0xFF, 0x7F};
+    b.insert(b.end(), pixels, pixels + 4);
+    Core::Image image;
+    std::string error;
+    ASSERT_TRUE(Core::DecodeBmp(b.data(), b.size(), 0, 0, &image, &error)) << error;
+    EXPECT_EQ(image.argb[0], 0xFFFF0000u);
+    EXPECT_EQ(image.argb[1], 0xFFFFFFFFu);
 }
 
 TEST(BmpDecode, RefusesDamagedFilesWithoutReadingPastTheEnd) {
@@ -145,7 +186,7 @@ TEST(BmpDecode, RefusesDamagedFilesWithoutReadingPastTheEnd) {
         patched(18, 0),           // no width
         patched(30, 1),           // RLE compression
         patched(10, 0xFFFFFFF0),  // pixel offset past the end
-        patched(28, 16 | (1u << 16)),  // 16 bits per pixel
+        patched(28, 2 | (1u << 16)),   // 2 bits per pixel
         patched(14, 0x7FFFFFFF),  // header size past the end
     };
     for (std::size_t i = 0; i < bad.size(); ++i) {
