@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kAlphaTestLimit = 8;
+constexpr float kMaxPosition = 1e6f;
+constexpr float kMaxTexel = 16384.0f;
 
 bool gEnabled = false;
 
@@ -282,17 +284,15 @@ void DrawUpright(const Source& src, SpanPair spans, SDL_Surface* surface, const 
     float dv1 = c[1].v - c[0].v;
     float du2 = c[3].u - c[0].u;
     float dv2 = c[3].v - c[0].v;
-    std::int32_t u = Fixed(c[0].u + s * du1 + t * du2);
-    std::int32_t v = Fixed(c[0].v + s * dv1 + t * dv2);
-    std::int32_t dudy = Fixed(dtdy * du2);
-    std::int32_t dvdy = Fixed(dtdy * dv2);
     int count = to - from;
-    bool straightColumns = dudx == 65536 && dvdx == 0 && u >= 0 && (u >> 16) + count <= src.width;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = top; y < bottom; ++y, u += dudy, v += dvdy) {
+    for (int y = top; y < bottom; ++y, t += dtdy) {
+        std::int32_t u = Fixed(c[0].u + s * du1 + t * du2);
+        std::int32_t v = Fixed(c[0].v + s * dv1 + t * dv2);
         Span row{reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch) + from,
                  count, u, v, dudx, dvdx};
-        bool straight = straightColumns && dudy == 0 && v >= 0 && (v >> 16) < src.height;
+        bool straight = dudx == 65536 && dvdx == 0 && u >= 0 && (u >> 16) + count <= src.width && v >= 0 &&
+                        (v >> 16) < src.height;
         (straight ? spans.straight : spans.general)(src, row);
     }
 }
@@ -333,8 +333,14 @@ bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device
         return false;
     }
     std::uint32_t colour = c[0].argb;
-    for (int i = 1; i < 4; ++i) {
-        if (c[i].argb != colour) {
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || !std::isfinite(c[i].u) || !std::isfinite(c[i].v)) {
+            return true;  // no place on screen: nothing to draw
+        }
+        // Far-off corners and texel coordinates would leave the fixed-point
+        // range; such quads are left to SDL.
+        if (c[i].argb != colour || std::fabs(c[i].x) > kMaxPosition || std::fabs(c[i].y) > kMaxPosition ||
+            std::fabs(c[i].u) > kMaxTexel || std::fabs(c[i].v) > kMaxTexel) {
             return false;
         }
     }
@@ -379,8 +385,13 @@ bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     float invDsdx = dsdx != 0.0f ? 1.0f / dsdx : 0.0f;
     float invDtdx = dtdx != 0.0f ? 1.0f / dtdx : 0.0f;
-    std::int32_t dudx = Fixed(dsdx * du1 + dtdx * du2);
-    std::int32_t dvdx = Fixed(dsdx * dv1 + dtdx * dv2);
+    float texelsPerPixelU = dsdx * du1 + dtdx * du2;
+    float texelsPerPixelV = dsdx * dv1 + dtdx * dv2;
+    if (std::fabs(texelsPerPixelU) > kMaxTexel || std::fabs(texelsPerPixelV) > kMaxTexel) {
+        return false;
+    }
+    std::int32_t dudx = Fixed(texelsPerPixelU);
+    std::int32_t dvdx = Fixed(texelsPerPixelV);
     if (e1y == 0.0f && e2x == 0.0f) {
         DrawUpright(src, spans, surface, c, x0, x1, y0, y1, dsdx, dtdy, dudx, dvdx);
         return true;

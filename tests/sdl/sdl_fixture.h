@@ -117,9 +117,11 @@ inline void WriteBmp(const std::string& path, int w, int h, const std::vector<st
     std::fclose(f);
 }
 
-// 32-bit BI_RGB BMP with an alpha byte, rows top first as 0xAARRGGBB.
+// 32-bit BMP with an alpha channel (BITMAPV4HEADER, BI_BITFIELDS), rows top
+// first as 0xAARRGGBB.
 inline void WriteBmp32(const std::string& path, int w, int h, const std::vector<std::uint32_t>& argb) {
-    std::vector<std::uint8_t> file(54 + static_cast<std::size_t>(w) * h * 4, 0);
+    constexpr std::size_t kData = 14 + 108;
+    std::vector<std::uint8_t> file(kData + static_cast<std::size_t>(w) * h * 4, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -128,15 +130,20 @@ inline void WriteBmp32(const std::string& path, int w, int h, const std::vector<
     file[0] = 'B';
     file[1] = 'M';
     put32(2, static_cast<std::uint32_t>(file.size()));
-    put32(10, 54);
-    put32(14, 40);
+    put32(10, kData);
+    put32(14, 108);
     put32(18, static_cast<std::uint32_t>(w));
     put32(22, static_cast<std::uint32_t>(h));
     file[26] = 1;
     file[28] = 32;
+    put32(30, 3);
+    put32(54, 0x00FF0000u);
+    put32(58, 0x0000FF00u);
+    put32(62, 0x000000FFu);
+    put32(66, 0xFF000000u);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            put32(54 + (static_cast<std::size_t>(h - 1 - y) * w + x) * 4, argb[static_cast<std::size_t>(y) * w + x]);
+            put32(kData + (static_cast<std::size_t>(h - 1 - y) * w + x) * 4, argb[static_cast<std::size_t>(y) * w + x]);
         }
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
