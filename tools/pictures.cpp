@@ -311,7 +311,10 @@ void DrawPanel(Canvas* c, const Picture& p, int x0, int y0, int index, int count
     if (count > 1) {
         label += " " + std::to_string(index);
     }
-    DrawCentred(c, x0, y0, p.cellW, p.cellH, label, 0xFEFEFE);
+    // Full-screen pictures carry their name in the upper part, clear of the
+    // title's prompt and the select screen's panels.
+    const int labelH = p.cellH >= 400 ? p.cellH / 3 : p.cellH;
+    DrawCentred(c, x0, y0, p.cellW, labelH, label, 0xFEFEFE);
 }
 
 void DrawFrame(Canvas* c, const Picture& p) {
