@@ -7,6 +7,7 @@
 
 #include "enemy_pools.h"
 #include "stage/timelines.h"
+#include "stage_fixture.h"
 
 namespace {
 
@@ -205,4 +206,67 @@ TEST_F(WaveTimelineTest, WavesResume659CountedFramesAfterTheFirstBossDies) {
     }
     EXPECT_EQ(counted, 659);
     EXPECT_EQ(status.Frame(), 4260);
+}
+
+// The whole stage on the record device up to the first boss, with a player
+// that holds the shot key and sweeps slowly across the bottom of the field.
+class WaveStageTest : public StageTest {
+protected:
+    // One stage frame with the scripted keys; returns the score values of
+    // the enemies that died by damage in it (ordinary kinds die of hit
+    // points only there).
+    std::int32_t ScriptedStep(int step) {
+        const bool right = (step / 240) % 2 == 0;
+        Record::SetKey(44, true);
+        Record::SetKey(205, right);
+        Record::SetKey(203, !right);
+        bool wasActive[kEnemyPoolSize];
+        for (int i = 0; i < kEnemyPoolSize; ++i) {
+            wasActive[i] = S().enemies[i].active != 0;
+        }
+        S().Step();
+        std::int32_t scored = 0;
+        for (int i = 0; i < kEnemyPoolSize; ++i) {
+            const Enemy& e = S().enemies[i];
+            if (wasActive[i] && e.active == 0 && e.hp < 1) {
+                scored += e.scoreValue;
+            }
+        }
+        return scored;
+    }
+};
+
+TEST_F(WaveStageTest, AScriptedPlayerReachesTheFirstBossAndTheCounterHolds) {
+    int steps = 0;
+    std::int32_t tally = 0;
+    while (S().status.Frame() < 3601 && steps < 4000) {
+        tally += ScriptedStep(steps);
+        ++steps;
+    }
+    // Counted 1 to 3600 without a hold; the boss spawn moved it to 3601.
+    EXPECT_EQ(steps, 3600);
+    ASSERT_EQ(S().status.Frame(), 3601);
+    EXPECT_EQ(S().status.flags[kFlagPaused], 1);
+    const Enemy* boss = nullptr;
+    for (const Enemy& e : S().enemies) {
+        if (e.active != 0 && e.kind == 101) {
+            boss = &e;
+        }
+    }
+    ASSERT_NE(boss, nullptr);
+    EXPECT_GT(tally, 0);
+    EXPECT_EQ(S().status.score, tally);
+    EXPECT_EQ(LastScore, S().status.score);
+    EXPECT_EQ(S().status.flags[kFlagGameOver], 0);
+    // This build's replay of the script, as a desync check.
+    EXPECT_EQ(S().status.score, 1190);
+    EXPECT_NEAR(S().status.timeLeft, 97.0, 1e-6);
+
+    for (int i = 0; i < 300; ++i) {
+        ScriptedStep(steps + i);
+        ASSERT_EQ(S().status.Frame(), 3601);
+        for (const Enemy& e : S().enemies) {
+            ASSERT_FALSE(e.active != 0 && e.kind == 13) << "the 4260 row came during the hold";
+        }
+    }
 }
