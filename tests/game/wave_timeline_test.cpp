@@ -247,8 +247,8 @@ TEST_F(WaveStageTest, AScriptedPlayerReachesTheFirstBossAndTheCounterHolds) {
     EXPECT_EQ(steps, 3600);
     ASSERT_EQ(S().status.Frame(), 3601);
     EXPECT_EQ(S().status.flags[kFlagPaused], 1);
-    const Enemy* boss = nullptr;
-    for (const Enemy& e : S().enemies) {
+    Enemy* boss = nullptr;
+    for (Enemy& e : S().enemies) {
         if (e.active != 0 && e.kind == 101) {
             boss = &e;
         }
@@ -269,4 +269,17 @@ TEST_F(WaveStageTest, AScriptedPlayerReachesTheFirstBossAndTheCounterHolds) {
             ASSERT_FALSE(e.active != 0 && e.kind == 13) << "the 4260 row came during the hold";
         }
     }
+    ASSERT_EQ(boss->active, 1);
+    boss->TakeDamage(boss->hp);
+    int counted = 0;
+    bool waveCame = false;
+    while (!waveCame && counted < 1000) {
+        ScriptedStep(steps + 300 + counted);
+        ++counted;
+        for (const Enemy& e : S().enemies) {
+            waveCame = waveCame || (e.active != 0 && e.kind == 13);
+        }
+    }
+    EXPECT_EQ(counted, 659);
+    EXPECT_EQ(S().status.Frame(), 4260);
 }
