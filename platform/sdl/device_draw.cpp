@@ -2,6 +2,7 @@
 // with the quad colour on each vertex, so rotated and mirrored quads are
 // exact. Only SDL's built-in blend modes exist on the software renderer; the
 // alpha test and multiply are made from them with prepared texture copies.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -84,6 +85,43 @@ void DestroyCopies(std::map<int, SDL_Texture*>& cache) {
     cache.clear();
 }
 
+// SDL's software triangle walk turns coordinates into fixed point and
+// crashes on values far outside the screen or not numbers at all; such a
+// quad has no sensible picture, so it is not drawn.
+bool Drawable(const Device::Vertex corners[4]) {
+    constexpr float kMaxPosition = 1e6f;
+    constexpr float kMaxTexel = 16384.0f;
+    for (int i = 0; i < 4; ++i) {
+        const Device::Vertex& c = corners[i];
+        if (!(std::fabs(c.x) <= kMaxPosition && std::fabs(c.y) <= kMaxPosition && std::fabs(c.u) <= kMaxTexel &&
+              std::fabs(c.v) <= kMaxTexel)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Two triangles sharing the diagonal 0-2. SDL's software renderer draws
+// an upright pair like that as a scaled copy, which first makes a picture of
+// the whole scaled quad; for a quad much larger than the screen the other
+// diagonal is used, which SDL walks as triangles clipped to the screen.
+const int* QuadIndices(const Device::Vertex corners[4]) {
+    static const int kCopy[6] = {0, 1, 2, 0, 2, 3};
+    static const int kTriangles[6] = {0, 1, 3, 1, 2, 3};
+    constexpr float kLargest = 2048.0f;
+    float minX = corners[0].x;
+    float maxX = corners[0].x;
+    float minY = corners[0].y;
+    float maxY = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::fmin(minX, corners[i].x);
+        maxX = std::fmax(maxX, corners[i].x);
+        minY = std::fmin(minY, corners[i].y);
+        maxY = std::fmax(maxY, corners[i].y);
+    }
+    return (maxX - minX > kLargest || maxY - minY > kLargest) ? kTriangles : kCopy;
+}
+
 SDL_Color VertexColour(std::uint32_t argb, bool opaque) {
     return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
                      opaque ? Uint8{255} : static_cast<Uint8>(argb >> 24)};
@@ -151,7 +189,7 @@ void DestroyTexture(std::uint32_t texture) {
 
 void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
     SDL_Renderer* renderer = SdlInternal::Renderer();
-    if (renderer == nullptr) {
+    if (renderer == nullptr || !Drawable(corners)) {
         return;
     }
     Texture* tex = Find(texture);
@@ -193,13 +231,12 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
         v[i].color = VertexColour(corners[i].argb, opaqueVertices);
         v[i].tex_coord = SDL_FPoint{corners[i].u * uScale, corners[i].v * vScale};
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     if (use != nullptr) {
         SDL_SetTextureBlendMode(use, mode);
     } else {
         SDL_SetRenderDrawBlendMode(renderer, mode);
     }
-    SDL_RenderGeometry(renderer, use, v, 4, kIndices, 6);
+    SDL_RenderGeometry(renderer, use, v, 4, QuadIndices(corners), 6);
 }
 
 }  // namespace Device

@@ -1,6 +1,7 @@
 // Pictures drawn through the platform on the software renderer and read
 // back: colour keys, the blend modes, the alpha test, rotation, mirroring,
 // text blocks and font sprites.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -227,6 +228,37 @@ TEST_F(SdlDraw, QuadColourTintsTheTexels) {
     PlatTexture::Release(white);
 }
 
+TEST_F(SdlDraw, DegenerateAndFarOffQuadsAreHarmless) {
+    PlatHandle white = PlatTexture::CreateFromFile("tex\\white.bmp", 0, 0);
+    const float nan = std::nanf("");
+    const PlatRect dsts[] = {{0, 0, 0, 0},       {10, 10, 0, 32},      {nan, 0, 32, 32},  {0, 0, 1e30f, 1e30f},
+                             {-1e9f, -1e9f, 2e9f, 2e9f}, {-9e5f, -9e5f, 1.8e6f, 1.8e6f}, {790, 590, 64, 64},
+                             {-40, -40, 64, 64}};
+    const PlatRect srcs[] = {{0, 0, 32, 32}, {0, 0, 1e9f, 1e9f}, {-100, -100, 8, 8}, {0, 0, nan, 4},
+                             {-16000, -16000, 32000, 32000}};
+    for (const PlatRect& dst : dsts) {
+        for (const PlatRect& src : srcs) {
+            for (int mode = 1; mode <= 3; ++mode) {
+                Begin(0x000000);
+                Draw(white, dst, src, 0xFFFFFFFFu, mode);
+                Draw(white, dst, src, 0x80FFFFFFu, mode, 5000);
+                End();
+            }
+        }
+    }
+    // Quads half off the screen are cut at its edges.
+    Begin(0x000000);
+    Draw(white, {-16, -16, 32, 32}, {0, 0, 32, 32}, 0xFFFFFFFFu, 1);
+    Draw(white, {784, 584, 32, 32}, {0, 0, 32, 32}, 0xFFFFFFFFu, 2);
+    Frame& f = End();
+    EXPECT_EQ(f.At(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(f.At(15, 15), 0xFFFFFFu);
+    EXPECT_EQ(f.At(16, 16), 0x000000u);
+    EXPECT_EQ(f.At(799, 599), 0xFFFFFFu);
+    EXPECT_EQ(f.At(783, 583), 0x000000u);
+    PlatTexture::Release(white);
+}
+
 // Footprint of the pixels that are not the background.
 struct Box {
     int x0 = 10000, y0 = 10000, x1 = -1, y1 = -1;
@@ -383,6 +415,17 @@ TEST_F(SdlFontSprite, SkipsCharactersItWasNotPreparedWith) {
         }
     }
     EXPECT_TRUE(red);
+}
+
+TEST_F(SdlFontSprite, LineFeedStartsANewLine) {
+    Frame one = DrawPrepared("AB", 0xFFFFFFFFu);
+    Frame two = DrawPrepared("A\nB", 0xFFFFFFFFu);
+    frame_ = two;
+    Box a = Footprint(one, 0x000000);
+    Box b = Footprint(two, 0x000000);
+    ASSERT_GE(b.x1, 0);
+    EXPECT_GT(b.y1 - b.y0, (a.y1 - a.y0) + 8) << "B under A";
+    EXPECT_LT(b.x1 - b.x0, a.x1 - a.x0) << "narrower than A and B side by side";
 }
 
 TEST_F(SdlFontSprite, AlphaFadesTheGlyphs) {
