@@ -192,4 +192,177 @@ TEST_F(E2eRunTest, PlayToTheRankingAndReadItBackInASecondRun) {
     EXPECT_EQ(LeakReport(), "");
 }
 
+// A cleared stage: the first boss dies of damage, the final boss is worn
+// down to its death sequence (dialogue, frozen gauge) and its finale lets
+// the frame counter run on to the clear; then the ending and a name.
+TEST_F(E2eRunTest, ClearedStageLeadsThroughTheEndingToTheNameEntry) {
+    Driver d;
+    d.character = 1;
+    d.stageEnd = StageEnd::kBeatBosses;
+    d.keepGaugeUp = true;
+    d.rankingKeys = {E2e::kKeyUp, E2e::kKeyUp, E2e::kKeyZ, E2e::kKeyC, E2e::kKeyZ};  // "C", finished at once
+    int firstBossStep = -1;
+    int finalBossStep = -1;
+    int dialogueStep = -1;
+    int dialogueTexts = 0;
+    int frozenStep = -1;
+    int finaleStep = -1;
+    int clearStep = -1;
+    int frameAtClear = 0;
+    int scoreBeforeFinale = 0;
+    int scoreAfterFinale = 0;
+    bool endingPictureOnFirstFrame = false;
+    bool endingPictureOnSecondFrame = false;
+    d.check = [&](int frame, int scene, int step) {
+        if (scene == kSceneStage) {
+            StageScene& s = E2e::CurrentStage();
+            for (const Enemy& e : s.enemies) {
+                if (e.active != 0 && e.kind == 101 && firstBossStep < 0) {
+                    firstBossStep = step;
+                    EXPECT_EQ(s.status.frameCount, 3601) << "frame " << frame;
+                    EXPECT_EQ(s.status.flags[kFlagPaused], 1) << "frame " << frame;
+                }
+                if (e.active != 0 && e.kind == 102 && finalBossStep < 0) {
+                    finalBossStep = step;
+                    EXPECT_EQ(s.status.frameCount, 7201) << "frame " << frame;
+                }
+            }
+            if (dialogueStep < 0 && s.dialogue.active != 0) {
+                dialogueStep = step;
+            }
+            if (dialogueStep >= 0) {
+                dialogueTexts += static_cast<int>(Record::TraceOf("PlatFontSprite::QueueText").size());
+            }
+            if (frozenStep < 0 && s.status.flags[kFlagGaugeFrozen] == 1) {
+                frozenStep = step;
+                EXPECT_LT(s.player.appearFrames, 0) << "frame " << frame << ": nothing can hit the craft";
+            }
+            if (finaleStep < 0 && frozenStep >= 0 && s.status.flags[kFlagPaused] == 0) {
+                finaleStep = step;
+                scoreAfterFinale = s.status.score;
+            } else if (finaleStep < 0) {
+                scoreBeforeFinale = s.status.score;
+            }
+            if (clearStep < 0 && s.status.flags[kFlagCleared] == 1) {
+                clearStep = step;
+                frameAtClear = s.status.frameCount;
+            }
+        }
+        if (scene == kSceneEnding) {
+            if (step == 1) {
+                // Its first frame shows not the ending picture (queued one
+                // frame late), though the overlay and cell sprites, each
+                // serving two blocks, show the quad their first block queued.
+                const std::uint32_t picture = Core::DeviceTextureOf(Core::TextureHandleOf("tex\\ending.bmp"));
+                for (const Record::DrawnQuad& q : Record::DrawnQuads()) {
+                    endingPictureOnFirstFrame = endingPictureOnFirstFrame || (q.frame == frame && q.texture == picture);
+                }
+            }
+            if (step == 2) {
+                const std::uint32_t picture = Core::DeviceTextureOf(Core::TextureHandleOf("tex\\ending.bmp"));
+                for (const Record::DrawnQuad& q : Record::DrawnQuads()) {
+                    endingPictureOnSecondFrame = endingPictureOnSecondFrame || (q.frame == frame && q.texture == picture);
+                }
+            }
+        }
+        if (scene == kSceneTitle && d.FirstFrameOf(kSceneTitle, 1) >= 0) {
+            Record::PostKeyDown(27);
+        }
+    };
+    Run(d);
+    ASSERT_FALSE(d.stalled) << d.Course();
+    ASSERT_GE(firstBossStep, 0) << d.Course();
+    ASSERT_GE(finalBossStep, 0) << d.Course();
+    EXPECT_GT(finalBossStep, firstBossStep);
+    EXPECT_GT(dialogueStep, finalBossStep);
+    EXPECT_GT(dialogueTexts, 0) << "the dialogue's lines are drawn";
+    EXPECT_EQ(frozenStep, dialogueStep);
+    ASSERT_GT(finaleStep, frozenStep);
+    EXPECT_EQ(scoreAfterFinale - scoreBeforeFinale, 30000);
+    EXPECT_EQ(frameAtClear, 7800);
+    // Stage, ending and game over follow each other.
+    const int stage = d.FirstFrameOf(kSceneStage);
+    const int ending = d.FirstFrameOf(kSceneEnding);
+    ASSERT_GT(ending, stage) << d.Course();
+    EXPECT_EQ(ending - stage, clearStep + 240) << d.Course();
+    EXPECT_EQ(d.FirstFrameOf(kSceneGameOver), ending + 41) << d.Course();
+    EXPECT_FALSE(endingPictureOnFirstFrame);
+    EXPECT_TRUE(endingPictureOnSecondFrame);
+    EXPECT_GE(LastScore, 30000);
+    EXPECT_EQ(LeakReport(), "");
+    RankingTable table;
+    EXPECT_STREQ(table.GetRecord(0).name, "C") << "a finished name keeps its letters up to the spaces";
+    EXPECT_EQ(table.GetRecord(0).score, LastScore);
+    EXPECT_EQ(table.GetRecord(0).chara, 1);
+}
+
+// Cancel on the select screen goes back to the title, which starts afresh.
+TEST_F(E2eRunTest, CancelOnTheSelectScreenReturnsToTheTitle) {
+    Driver d;
+    d.cancelSelect = true;
+    bool musicStopped = false;
+    d.check = [&](int frame, int scene, int) {
+        if (scene == kSceneTitle && d.FirstFrameOf(kSceneTitle, 1) == frame + 1) {
+            // The trace holds the select screen's last frame.
+            musicStopped = !Record::TraceOf("PlatSound::Stop").empty();
+        }
+        if (scene == kSceneTitle && d.FirstFrameOf(kSceneTitle, 1) >= 0) {
+            Record::PostKeyDown(27);
+        }
+    };
+    Run(d);
+    ASSERT_FALSE(d.stalled) << d.Course();
+    // The cancel is taken in the select screen's 15th step, 14 frames after
+    // its first, when two input reads a frame have brought the delay to 30.
+    const int select = d.FirstFrameOf(kSceneCharacterSelect);
+    EXPECT_EQ(d.FirstFrameOf(kSceneTitle, 1), select + 15) << d.Course();
+    EXPECT_TRUE(musicStopped);
+    EXPECT_EQ(d.FirstFrameOf(kSceneStage), -1) << d.Course();
+    EXPECT_EQ(LeakReport(), "");
+}
+
+// Escape ends the program from every screen: no step after the key-down,
+// Shutdown last, and nothing of the game left alive in the leak report.
+TEST_F(E2eRunTest, EscapeOnEveryScreenEndsTheProgramCleanly) {
+    struct Case {
+        int scene;
+        StageEnd end;
+    };
+    const Case cases[] = {
+        {kSceneTitle, StageEnd::kCutGauge},     {kSceneTitleTransition, StageEnd::kCutGauge},
+        {kSceneCharacterSelect, StageEnd::kCutGauge}, {kSceneStage, StageEnd::kCutGauge},
+        {kSceneEnding, StageEnd::kBeatBosses},  {kSceneGameOver, StageEnd::kCutGauge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(E2e::SceneName(c.scene));
+        Fresh();
+        Driver d;
+        d.stageEnd = c.end;
+        d.keepGaugeUp = true;
+        d.cutGaugeAt = 100;
+        d.skipTransition = false;
+        int escapeFrame = -1;
+        int stepsAfter = 0;
+        d.check = [&](int frame, int scene, int step) {
+            if (escapeFrame >= 0) {
+                ++stepsAfter;
+            }
+            if (scene == c.scene && step == 5 && escapeFrame < 0) {
+                escapeFrame = frame;
+                Record::PostKeyDown(27);
+            }
+        };
+        EXPECT_EQ(Run(d), 0u);
+        ASSERT_FALSE(d.stalled) << d.Course();
+        ASSERT_GE(escapeFrame, 0) << d.Course();
+        EXPECT_EQ(Record::FramesRun(), escapeFrame);
+        EXPECT_EQ(stepsAfter, 0);
+        EXPECT_EQ(Record::Trace().back().op, "Plat::Shutdown");
+        EXPECT_EQ(LeakReport(), "");
+        EXPECT_EQ(Core::LiveTextures() + Core::LiveSprites() + Core::LiveSounds() + Core::LiveFonts() +
+                      Core::LiveFontSprites() + Core::LiveSurfaces(),
+                  0);
+    }
+}
+
 }  // namespace
