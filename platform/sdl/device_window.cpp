@@ -36,10 +36,15 @@ bool TakeSingleCopyLock(const char* appName) {
     for (const char* p = appName; *p != '\0'; ++p) {
         name += (*p == '/') ? '_' : *p;
     }
+    // The user's runtime folder is private; /tmp is shared, so there the
+    // name carries the user id, and a planted link is not followed.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = (runtime != nullptr && runtime[0] != '\0') ? runtime : "/tmp";
-    gLockPath = folder + "/" + name + ".lock";
-    gLockFd = open(gLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (runtime != nullptr && runtime[0] != '\0') {
+        gLockPath = std::string(runtime) + "/" + name + ".lock";
+    } else {
+        gLockPath = "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";
+    }
+    gLockFd = open(gLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (gLockFd < 0) {
         SdlInternal::Warn("cannot open the lock file", gLockPath.c_str());
         return false;
