@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -188,10 +189,11 @@ private:
         }
     }
 
+    // Its own generator, so that the game's rand() draws stay the game's.
     void RandomKeys() {
         for (int key : kAllKeys) {
-            if (std::rand() % 8 == 0) {
-                Record::SetKey(key, std::rand() % 2 == 0);
+            if (random_() % 8 == 0) {
+                Record::SetKey(key, random_() % 2 == 0);
             }
         }
     }
@@ -341,6 +343,7 @@ private:
     int lastInvincible_ = 0;
     int lastScore_ = 0;
     bool gaugeCut_ = false;
+    std::mt19937 random_{20261221};
     std::size_t soundsSeen_ = 0;
 };
 
