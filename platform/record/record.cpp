@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -20,6 +21,8 @@ namespace {
 // many hook calls while inactive the device closes the window instead.
 constexpr int kMaxInactiveHookCalls = 100000;
 constexpr std::size_t kDefaultTraceLimit = 2000000;
+// A few busy frames' worth of entries are kept for reuse after ClearTrace.
+constexpr std::size_t kMaxSpareEntries = 65536;
 
 struct TextureData {
     int width;
@@ -36,6 +39,9 @@ struct SoundData {
 
 struct State {
     std::vector<Record::TraceEntry> trace;
+    // Entries ClearTrace let go of, kept so that their strings and argument
+    // lists are reused instead of allocated again on every call.
+    std::vector<Record::TraceEntry> spareEntries;
     std::vector<Record::DrawnQuad> quads;
     std::vector<Record::DrawnText> texts;
     std::vector<Record::PlayedSound> played;
@@ -73,6 +79,8 @@ State& R() {
 }
 
 std::string gFileRoot;
+// Outside State so that the per-call check stays cheap.
+bool gTracing = true;
 
 // Drops the oldest half once a list passes the limit.
 template <typename T>
@@ -100,6 +108,36 @@ bool FileStartsWith(const char* path, const char* magic, std::size_t at, const c
         return got >= at + n2 && std::memcmp(head + at, magic2, n2) == 0;
     }
     return true;
+}
+
+bool IsPumpMessages(const char* op) {
+    return op[0] == 'P' && op[1] == 'l' && op[2] == 'a' && op[3] == 't' && op[4] == ':' &&
+           std::strcmp(op, "Plat::PumpMessages") == 0;
+}
+
+Record::TraceEntry SpareEntry() {
+    std::vector<Record::TraceEntry>& spare = R().spareEntries;
+    if (spare.empty()) {
+        return Record::TraceEntry{};
+    }
+    Record::TraceEntry entry = std::move(spare.back());
+    spare.pop_back();
+    return entry;
+}
+
+__attribute__((noinline)) void AddTraceEntry(const char* op, std::uint32_t handle, const double* args, int argCount, const char* text) {
+    State& r = R();
+    Record::TraceEntry entry = SpareEntry();
+    entry.frame = Core::FramesRun();
+    entry.op.assign(op);
+    entry.handle = handle;
+    entry.args.clear();
+    if (args != nullptr && argCount > 0) {
+        entry.args.assign(args, args + argCount);
+    }
+    entry.text.assign(text != nullptr ? text : "");
+    r.trace.push_back(std::move(entry));
+    Bound(&r.trace);
 }
 
 void RunHook() {
@@ -172,6 +210,9 @@ std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) {
 void DestroyTexture(std::uint32_t texture) { R().textures.erase(texture); }
 
 void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
+    if (!gTracing) {
+        return;
+    }
     Record::DrawnQuad q{};
     q.frame = Core::FramesRun();
     q.texture = texture;
@@ -200,6 +241,9 @@ bool OpenTextFont(const char* /*faceUtf8*/, int /*pixelHeight*/) {
 }
 
 void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint32_t backgroundBgr) {
+    if (!gTracing) {
+        return;
+    }
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), false, 0, static_cast<float>(x), static_cast<float>(y),
                                           utf8 != nullptr ? utf8 : "", colourBgr, backgroundBgr});
     Bound(&R().texts);
@@ -224,6 +268,9 @@ bool GlyphProvided(std::uint32_t font, std::uint32_t codepoint) {
 }
 
 void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uint32_t argb) {
+    if (!gTracing) {
+        return;
+    }
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), true, font, x, y, utf8 != nullptr ? utf8 : "", argb, 0});
     Bound(&R().texts);
 }
@@ -306,18 +353,13 @@ bool ReadJoystick(int index, PadState* pad) {
 }
 
 void NoteCall(const char* op, std::uint32_t handle, const double* args, int argCount, const char* text) {
-    State& r = R();
-    Record::TraceEntry entry;
-    entry.frame = Core::FramesRun();
-    entry.op = op != nullptr ? op : "";
-    entry.handle = handle;
-    if (args != nullptr && argCount > 0) {
-        entry.args.assign(args, args + argCount);
+    if (op == nullptr) {
+        op = "";
     }
-    entry.text = text != nullptr ? text : "";
-    r.trace.push_back(std::move(entry));
-    Bound(&r.trace);
-    if (std::strcmp(op, "Plat::PumpMessages") == 0) {
+    if (gTracing) {
+        AddTraceEntry(op, handle, args, argCount, text);
+    }
+    if (IsPumpMessages(op)) {
         RunHook();
     }
 }
@@ -330,13 +372,21 @@ namespace Record {
 
 void Reset() {
     R() = State{};
+    gTracing = true;
     Core::Reset();
     Core::SetMessageHandler(&HandleMessage != nullptr ? &HandleMessage : nullptr);
 }
 
 const std::vector<TraceEntry>& Trace() { return R().trace; }
 
-void ClearTrace() { R().trace.clear(); }
+void ClearTrace() {
+    State& r = R();
+    const std::size_t room = kMaxSpareEntries - std::min(kMaxSpareEntries, r.spareEntries.size());
+    const auto keep = r.trace.begin() + static_cast<std::ptrdiff_t>(std::min(room, r.trace.size()));
+    r.spareEntries.insert(r.spareEntries.end(), std::make_move_iterator(r.trace.begin()),
+                          std::make_move_iterator(keep));
+    r.trace.clear();
+}
 
 std::vector<TraceEntry> TraceOf(const std::string& op) {
     std::vector<TraceEntry> out;
@@ -395,6 +445,8 @@ bool SoundPlaying(std::uint32_t deviceSound) { return Device::SoundPlaying(devic
 void SetClockMicros(std::uint64_t micros) { R().clock = micros; }
 
 void SetTraceLimit(std::size_t entries) { R().traceLimit = entries; }
+
+void SetTracing(bool on) { gTracing = on; }
 
 const std::vector<DrawnQuad>& DrawnQuads() { return R().quads; }
 

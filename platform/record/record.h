@@ -74,6 +74,12 @@ void SetClockMicros(std::uint64_t micros);
 // each frame in the frame hook and ClearTrace as they go.
 void SetTraceLimit(std::size_t entries);
 
+// While off, the device keeps no trace, drawn quads or drawn texts; every
+// call still takes effect (hooks run, sounds play, the clock moves). For
+// benchmarks that measure the game rather than the recording. Reset turns
+// it back on.
+void SetTracing(bool on);
+
 // Reset also makes the game's HandleMessage the message handler when the
 // test links the game (so Main called directly still ends on Escape); tests
 // of the platform alone set one with Core::SetMessageHandler (core.h).
