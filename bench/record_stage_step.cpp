@@ -1,5 +1,9 @@
 // StageScene::Step at peak load on the record device: before every measured
 // step each pool is topped up to full with live records of varied kinds.
+// The main figure runs with the device's trace off, so that it measures the
+// game and the platform core rather than the test device's bookkeeping (a
+// trace entry per platform call, thousands per frame); the Traced figure
+// keeps the trace on, as the game's tests run it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,8 +67,9 @@ void FillPools(StageScene& s, int round) {
     s.player.active = 1;
 }
 
-void BM_StageStepAtPeakLoad(benchmark::State& state) {
+void RunSteps(benchmark::State& state, bool tracing) {
     Record::Reset();
+    Record::SetTracing(tracing);
     SelectedCharacter = 2;
     std::srand(1);
     auto stage = std::make_unique<StageScene>();
@@ -92,7 +97,10 @@ void BM_StageStepAtPeakLoad(benchmark::State& state) {
         state.counters["free_slots_before_step"] = live / static_cast<double>(samples.size());
     }
 }
+void BM_StageStepAtPeakLoad(benchmark::State& state) { RunSteps(state, false); }
+void BM_StageStepAtPeakLoadTraced(benchmark::State& state) { RunSteps(state, true); }
 BENCHMARK(BM_StageStepAtPeakLoad)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageStepAtPeakLoadTraced)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
