@@ -208,32 +208,6 @@ void DrawRow(const Source& src, Span s) {
     }
 }
 
-using SpanFn = void (*)(const Source&, Span);
-
-struct SpanPair {
-    SpanFn general;
-    SpanFn straight;
-};
-
-template <int Mode>
-SpanPair Pick(bool white, bool opaque) {
-    if (white) {
-        return opaque ? SpanPair{DrawSpan<Mode, true, true>, DrawRow<Mode, true, true>}
-                      : SpanPair{DrawSpan<Mode, true, false>, DrawRow<Mode, true, false>};
-    }
-    return opaque ? SpanPair{DrawSpan<Mode, false, true>, DrawRow<Mode, false, true>}
-                  : SpanPair{DrawSpan<Mode, false, false>, DrawRow<Mode, false, false>};
-}
-
-SpanPair PickSpan(int mode, bool white, bool opaque) {
-    switch (mode) {
-    case 0: return Pick<0>(white, opaque);
-    case 2: return Pick<2>(white, opaque);
-    case 3: return Pick<3>(white, opaque);
-    default: return Pick<1>(white, opaque);
-    }
-}
-
 inline int CeilToInt(float x) {
     int i = static_cast<int>(x);
     return (static_cast<float>(i) < x) ? i + 1 : i;
@@ -265,35 +239,108 @@ std::int32_t Fixed(float value) {
     return static_cast<std::int32_t>(scaled >= 0.0f ? scaled + 0.5f : scaled - 0.5f);
 }
 
+// What a quad's rows need: s runs along corner 0 -> 1 and t along 0 -> 3,
+// both affine in x and y; texel coordinates follow from them.
+struct Quad {
+    Source src;
+    std::uint8_t* pixels;
+    int pitch;
+    const Device::Vertex* c;
+    int x0, x1, y0, y1;
+    float dsdx, dsdy, dtdx, dtdy;
+    float invDsdx, invDtdx;
+    float du1, dv1, du2, dv2;
+    std::int32_t dudx, dvdx;
+};
+
+template <int Mode, bool White, bool Opaque>
+inline void DrawAnyRow(const Source& src, const Span& row) {
+    // Upright at scale 1 and inside the texture: a straight read.
+    bool straight = row.dudx == 65536 && row.dvdx == 0 && row.u >= 0 && row.v >= 0 &&
+                    (row.u >> 16) + row.count <= src.width && (row.v >> 16) < src.height;
+    if (straight) {
+        DrawRow<Mode, White, Opaque>(src, row);
+    } else {
+        DrawSpan<Mode, White, Opaque>(src, row);
+    }
+}
+
+inline std::uint32_t* RowStart(const Quad& q, int y, int x) {
+    return reinterpret_cast<std::uint32_t*>(q.pixels + static_cast<std::size_t>(y) * q.pitch) + x;
+}
+
 // An upright quad (plain or mirrored): s depends on x alone and t on y
-// alone, so the columns are clipped once and each row only moves v.
-void DrawUpright(const Source& src, SpanPair spans, SDL_Surface* surface, const Device::Vertex c[4], int x0, int x1,
-                 int y0, int y1, float dsdx, float dtdy, std::int32_t dudx, std::int32_t dvdx) {
-    int from = x0;
-    int to = x1;
-    Clip01(-c[0].x * dsdx, dsdx, dsdx != 0.0f ? 1.0f / dsdx : 0.0f, &from, &to);
-    int top = y0;
-    int bottom = y1;
-    Clip01(-c[0].y * dtdy, dtdy, dtdy != 0.0f ? 1.0f / dtdy : 0.0f, &top, &bottom);
+// alone, so the columns are clipped once and the rows only move.
+template <int Mode, bool White, bool Opaque>
+void DrawUpright(const Quad& q) {
+    const Device::Vertex* c = q.c;
+    int from = q.x0;
+    int to = q.x1;
+    Clip01(-c[0].x * q.dsdx, q.dsdx, q.invDsdx, &from, &to);
+    int top = q.y0;
+    int bottom = q.y1;
+    Clip01(-c[0].y * q.dtdy, q.dtdy, q.dtdy != 0.0f ? 1.0f / q.dtdy : 0.0f, &top, &bottom);
     if (from >= to || top >= bottom) {
         return;
     }
-    float s = (static_cast<float>(from) + 0.5f - c[0].x) * dsdx;
-    float t = (static_cast<float>(top) + 0.5f - c[0].y) * dtdy;
-    float du1 = c[1].u - c[0].u;
-    float dv1 = c[1].v - c[0].v;
-    float du2 = c[3].u - c[0].u;
-    float dv2 = c[3].v - c[0].v;
-    int count = to - from;
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = top; y < bottom; ++y, t += dtdy) {
-        std::int32_t u = Fixed(c[0].u + s * du1 + t * du2);
-        std::int32_t v = Fixed(c[0].v + s * dv1 + t * dv2);
-        Span row{reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch) + from,
-                 count, u, v, dudx, dvdx};
-        bool straight = dudx == 65536 && dvdx == 0 && u >= 0 && (u >> 16) + count <= src.width && v >= 0 &&
-                        (v >> 16) < src.height;
-        (straight ? spans.straight : spans.general)(src, row);
+    float s = (static_cast<float>(from) + 0.5f - c[0].x) * q.dsdx;
+    float t = (static_cast<float>(top) + 0.5f - c[0].y) * q.dtdy;
+    for (int y = top; y < bottom; ++y, t += q.dtdy) {
+        Span row{RowStart(q, y, from), to - from, Fixed(c[0].u + s * q.du1 + t * q.du2),
+                 Fixed(c[0].v + s * q.dv1 + t * q.dv2), q.dudx, q.dvdx};
+        DrawAnyRow<Mode, White, Opaque>(q.src, row);
+    }
+}
+
+// Any other quad: each row is clipped to the parallelogram on its own.
+template <int Mode, bool White, bool Opaque>
+void DrawTurned(const Quad& q) {
+    const Device::Vertex* c = q.c;
+    float py = static_cast<float>(q.y0) + 0.5f - c[0].y;
+    float sRow = (-c[0].x) * q.dsdx + py * q.dsdy;
+    float tRow = (-c[0].x) * q.dtdx + py * q.dtdy;
+    for (int y = q.y0; y < q.y1; ++y, sRow += q.dsdy, tRow += q.dtdy) {
+        int from = q.x0;
+        int to = q.x1;
+        Clip01(sRow, q.dsdx, q.invDsdx, &from, &to);
+        Clip01(tRow, q.dtdx, q.invDtdx, &from, &to);
+        if (from >= to) {
+            continue;
+        }
+        float cx = static_cast<float>(from) + 0.5f;
+        float s = sRow + cx * q.dsdx;
+        float t = tRow + cx * q.dtdx;
+        Span row{RowStart(q, y, from), to - from, Fixed(c[0].u + s * q.du1 + t * q.du2),
+                 Fixed(c[0].v + s * q.dv1 + t * q.dv2), q.dudx, q.dvdx};
+        DrawAnyRow<Mode, White, Opaque>(q.src, row);
+    }
+}
+
+template <int Mode, bool White, bool Opaque>
+void DrawRows(const Quad& q) {
+    if (q.c[1].y == q.c[0].y && q.c[3].x == q.c[0].x) {
+        DrawUpright<Mode, White, Opaque>(q);
+    } else {
+        DrawTurned<Mode, White, Opaque>(q);
+    }
+}
+
+using QuadFn = void (*)(const Quad&);
+
+template <int Mode>
+QuadFn PickRows(bool white, bool opaque) {
+    if (white) {
+        return opaque ? DrawRows<Mode, true, true> : DrawRows<Mode, true, false>;
+    }
+    return opaque ? DrawRows<Mode, false, true> : DrawRows<Mode, false, false>;
+}
+
+QuadFn PickQuad(int mode, bool white, bool opaque) {
+    switch (mode) {
+    case 0: return PickRows<0>(white, opaque);
+    case 2: return PickRows<2>(white, opaque);
+    case 3: return PickRows<3>(white, opaque);
+    default: return PickRows<1>(white, opaque);
     }
 }
 
@@ -362,67 +409,44 @@ bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device
     if (std::fabs(det) < 1e-6f) {
         return true;  // no area: nothing to draw
     }
-    SDL_RenderFlush(Renderer());
-    // s runs along corner 0 -> 1, t along 0 -> 3; both are affine in x, y.
     float dsdx = e2y / det;
-    float dsdy = -e2x / det;
     float dtdx = -e1y / det;
-    float dtdy = e1x / det;
     float du1 = c[1].u - c[0].u;
     float dv1 = c[1].v - c[0].v;
     float du2 = c[3].u - c[0].u;
     float dv2 = c[3].v - c[0].v;
-    float minX = std::fmin(std::fmin(c[0].x, c[1].x), std::fmin(c[2].x, c[3].x));
-    float maxX = std::fmax(std::fmax(c[0].x, c[1].x), std::fmax(c[2].x, c[3].x));
-    float minY = std::fmin(std::fmin(c[0].y, c[1].y), std::fmin(c[2].y, c[3].y));
-    float maxY = std::fmax(std::fmax(c[0].y, c[1].y), std::fmax(c[2].y, c[3].y));
-    int x0 = std::max(0, static_cast<int>(std::floor(minX)));
-    int x1 = std::min(surface->w, static_cast<int>(std::ceil(maxX)) + 1);
-    int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    int y1 = std::min(surface->h, static_cast<int>(std::ceil(maxY)) + 1);
-    Source src{texels, width, height, colour};
-    SpanPair spans = PickSpan(mode, (colour & 0xFFFFFF) == 0xFFFFFF, (colour >> 24) == 255);
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    float invDsdx = dsdx != 0.0f ? 1.0f / dsdx : 0.0f;
-    float invDtdx = dtdx != 0.0f ? 1.0f / dtdx : 0.0f;
     float texelsPerPixelU = dsdx * du1 + dtdx * du2;
     float texelsPerPixelV = dsdx * dv1 + dtdx * dv2;
     if (std::fabs(texelsPerPixelU) > kMaxTexel || std::fabs(texelsPerPixelV) > kMaxTexel) {
         return false;
     }
-    std::int32_t dudx = Fixed(texelsPerPixelU);
-    std::int32_t dvdx = Fixed(texelsPerPixelV);
-    if (e1y == 0.0f && e2x == 0.0f) {
-        DrawUpright(src, spans, surface, c, x0, x1, y0, y1, dsdx, dtdy, dudx, dvdx);
-        return true;
-    }
-    // s and t at x = 0 of the first row, measured from corner 0; both step
-    // by a constant per row.
-    float py = static_cast<float>(y0) + 0.5f - c[0].y;
-    float sRow = (-c[0].x) * dsdx + py * dsdy;
-    float tRow = (-c[0].x) * dtdx + py * dtdy;
-    for (int y = y0; y < y1; ++y, sRow += dsdy, tRow += dtdy) {
-        int from = x0;
-        int to = x1;
-        Clip01(sRow, dsdx, invDsdx, &from, &to);
-        Clip01(tRow, dtdx, invDtdx, &from, &to);
-        if (from >= to) {
-            continue;
-        }
-        float cx = static_cast<float>(from) + 0.5f;
-        float s = sRow + cx * dsdx;
-        float t = tRow + cx * dtdx;
-        Span row{reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface->pitch) + from,
-                 to - from,
-                 Fixed(c[0].u + s * du1 + t * du2),
-                 Fixed(c[0].v + s * dv1 + t * dv2),
-                 dudx,
-                 dvdx};
-        // Upright at scale 1 and inside the texture: a straight read.
-        bool straight = row.dudx == 65536 && row.dvdx == 0 && row.u >= 0 && row.v >= 0 &&
-                        (row.u >> 16) + row.count <= width && (row.v >> 16) < height;
-        (straight ? spans.straight : spans.general)(src, row);
-    }
+    SDL_RenderFlush(Renderer());
+    float minX = std::fmin(std::fmin(c[0].x, c[1].x), std::fmin(c[2].x, c[3].x));
+    float maxX = std::fmax(std::fmax(c[0].x, c[1].x), std::fmax(c[2].x, c[3].x));
+    float minY = std::fmin(std::fmin(c[0].y, c[1].y), std::fmin(c[2].y, c[3].y));
+    float maxY = std::fmax(std::fmax(c[0].y, c[1].y), std::fmax(c[2].y, c[3].y));
+    Quad q;
+    q.src = Source{texels, width, height, colour};
+    q.pixels = static_cast<std::uint8_t*>(surface->pixels);
+    q.pitch = surface->pitch;
+    q.c = c;
+    q.x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    q.x1 = std::min(surface->w, static_cast<int>(std::ceil(maxX)) + 1);
+    q.y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    q.y1 = std::min(surface->h, static_cast<int>(std::ceil(maxY)) + 1);
+    q.dsdx = dsdx;
+    q.dsdy = -e2x / det;
+    q.dtdx = dtdx;
+    q.dtdy = e1x / det;
+    q.invDsdx = dsdx != 0.0f ? 1.0f / dsdx : 0.0f;
+    q.invDtdx = dtdx != 0.0f ? 1.0f / dtdx : 0.0f;
+    q.du1 = du1;
+    q.dv1 = dv1;
+    q.du2 = du2;
+    q.dv2 = dv2;
+    q.dudx = Fixed(texelsPerPixelU);
+    q.dvdx = Fixed(texelsPerPixelV);
+    PickQuad(mode, (colour & 0xFFFFFF) == 0xFFFFFF, (colour >> 24) == 255)(q);
     return true;
 }
 
