@@ -1,4 +1,3 @@
-// HELPERS: STOP and read /work/main/NOTES-FOR-HELPERS.md now (rules you were not given). The lead removes this line later.
 #pragma once
 // The seam between platform/core and a device. platform/sdl and
 // platform/record each define every function here; CMake links one of them.
@@ -59,8 +58,8 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode);
 void Clear(std::uint32_t argb);
 void Present();
 
-// Text blocks. faceUtf8 is already mapped from the game's face name by the
-// device. OpenTextFont false: no font could be found.
+// Text blocks. faceUtf8 is the game's face name in UTF-8 ("ＭＳ 明朝"); the
+// device maps it to an installed font. OpenTextFont false: no font at all.
 bool OpenTextFont(const char* faceUtf8, int pixelHeight);
 // Opaque box behind the text; colours 0x00BBGGRR as the game passes them.
 void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint32_t backgroundBgr);

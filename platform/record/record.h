@@ -1,4 +1,3 @@
-// HELPERS: STOP and read /work/main/NOTES-FOR-HELPERS.md now (rules you were not given). The lead removes this line later.
 #pragma once
 // The test device: draws nothing, keeps a trace of every platform call that
 // draws, plays or changes state, plays scripted input and runs frames on a

@@ -74,13 +74,13 @@ void ReadShotHook() {
     if (value == nullptr) {
         return;
     }
-    std::string spec = value;
-    std::size_t colon = spec.rfind(':');
+    std::string hookValue = value;
+    std::size_t colon = hookValue.rfind(':');
     if (colon == std::string::npos) {
         return;
     }
-    gShotDir = spec.substr(0, colon);
-    std::string frames = spec.substr(colon + 1);
+    gShotDir = hookValue.substr(0, colon);
+    std::string frames = hookValue.substr(colon + 1);
     std::size_t start = 0;
     while (start < frames.size()) {
         std::size_t comma = frames.find(',', start);
