@@ -37,12 +37,14 @@ constexpr int kLastFrame = kGameOverFirstFrame + 30;
 // Passes whose pictures are checked (the shots are these plus one).
 constexpr int kTitlePass = 10;
 constexpr int kSelectPass = 60;
-constexpr int kStagePass = 215;       // the craft on its way up, nothing near it
+constexpr int kStagePass = 243;       // the craft on its way up, the opening fade gone
 constexpr int kBusyStagePass = 600;   // enemies on the field
 constexpr int kGameOverPass = kGameOverFirstFrame + 10;
 
 // Where the record device's trace puts the craft's quad in kStagePass.
 constexpr float kPlayerLeft = 476;
-constexpr float kPlayerTop = 408;
+constexpr float kPlayerTop = 296;
+constexpr float kPlayerSrcX = 0;  // its cell in "tex2\Mychar3.bmp", 64 x 96
+constexpr float kPlayerSrcY = 0;
 
 }  // namespace E2eScript
