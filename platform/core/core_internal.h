@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <set>
@@ -22,19 +23,39 @@ namespace CoreInternal {
 // one kind can never reach an object of another by accident.
 PlatHandle NextHandle();
 
+// Lookups go through a small cache first: a frame looks up the same few
+// dozen sprites and textures thousands of times.
 template <typename T>
 class HandleTable {
 public:
+    HandleTable() = default;
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+
     PlatHandle Add(T value) {
         const PlatHandle h = NextHandle();
         slots_.emplace(h, std::make_unique<T>(std::move(value)));
         return h;
     }
     T* Find(PlatHandle handle) {
+        Cached& cached = cache_[handle % kCacheSize];
+        if (cached.value != nullptr && cached.handle == handle) {
+            return cached.value;
+        }
         auto it = slots_.find(handle);
-        return it == slots_.end() ? nullptr : it->second.get();
+        if (it == slots_.end()) {
+            return nullptr;
+        }
+        cached = Cached{handle, it->second.get()};
+        return cached.value;
     }
-    void Remove(PlatHandle handle) { slots_.erase(handle); }
+    void Remove(PlatHandle handle) {
+        Cached& cached = cache_[handle % kCacheSize];
+        if (cached.handle == handle) {
+            cached = Cached{};
+        }
+        slots_.erase(handle);
+    }
     // Handles of live objects, oldest first.
     std::vector<PlatHandle> Live() const {
         std::vector<PlatHandle> out;
@@ -46,10 +67,19 @@ public:
         return out;
     }
     int LiveCount() const { return static_cast<int>(slots_.size()); }
-    void Clear() { slots_.clear(); }
+    void Clear() {
+        slots_.clear();
+        std::fill(std::begin(cache_), std::end(cache_), Cached{});
+    }
 
 private:
+    static constexpr PlatHandle kCacheSize = 64;
+    struct Cached {
+        PlatHandle handle = 0;
+        T* value = nullptr;
+    };
     std::unordered_map<PlatHandle, std::unique_ptr<T>> slots_;
+    Cached cache_[kCacheSize];
 };
 
 struct Texture {

@@ -41,6 +41,28 @@ void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
 
 double Radians(std::int32_t angle) { return static_cast<double>(angle) * kTwoPi / kTurn; }
 
+// Cosine and sine of a turn. Records keep their angles from frame to frame,
+// so the last values seen for each angle are kept; every entry starts as
+// the turn 0.
+struct Turn {
+    std::int32_t angle = 0;
+    double c = 1.0;
+    double s = 0.0;
+};
+
+constexpr std::uint32_t kTurnCacheSize = 1024;
+
+Turn TurnOf(std::int32_t angle) {
+    static Turn cache[kTurnCacheSize];
+    Turn& turn = cache[static_cast<std::uint32_t>(angle) % kTurnCacheSize];
+    if (turn.angle != angle) {
+        turn.angle = angle;
+        turn.c = std::cos(Radians(angle));
+        turn.s = std::sin(Radians(angle));
+    }
+    return turn;
+}
+
 void Put(PlatHandle sprite, const Quad& quad) {
     Sprite* sp = S().sprites.Find(sprite);
     if (sp != nullptr) {
@@ -128,8 +150,9 @@ void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, st
     CornerOffsets(dst, dx, dy);
     const double cx = D(dst.x) + D(dst.w) / 2.0;
     const double cy = D(dst.y) + D(dst.h) / 2.0;
-    const double c = std::cos(Radians(angle));
-    const double s = std::sin(Radians(angle));
+    const Turn turn = TurnOf(angle);
+    const double c = turn.c;
+    const double s = turn.s;
     for (int i = 0; i < 4; ++i) {
         quad.corners[i].x = static_cast<float>(cx + dx[i] * c - dy[i] * s);
         quad.corners[i].y = static_cast<float>(cy + dx[i] * s + dy[i] * c);
@@ -155,12 +178,15 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
     CornerOffsets(dst, dx, dy);
     const double cx = D(dst.x) + D(dst.w) / 2.0;
     const double cy = D(dst.y) + D(dst.h) / 2.0;
-    const double cxa = std::cos(Radians(angleX));
-    const double sxa = std::sin(Radians(angleX));
-    const double cya = std::cos(Radians(angleY));
-    const double sya = std::sin(Radians(angleY));
-    const double cza = std::cos(Radians(angleZ));
-    const double sza = std::sin(Radians(angleZ));
+    const Turn turnX = TurnOf(angleX);
+    const double cxa = turnX.c;
+    const double sxa = turnX.s;
+    const Turn turnY = TurnOf(angleY);
+    const double cya = turnY.c;
+    const double sya = turnY.s;
+    const Turn turnZ = TurnOf(angleZ);
+    const double cza = turnZ.c;
+    const double sza = turnZ.s;
     for (int i = 0; i < 4; ++i) {
         // About x: y' = y cos - z sin, z' = y sin + z cos (z starts at 0).
         const double x1 = dx[i];
