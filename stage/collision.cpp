@@ -1,5 +1,6 @@
 // Where the records of different families meet, once per frame, between
 // the timelines and the update pass.
+#include <algorithm>
 #include <cmath>
 
 #include "stage/stage_scene.h"
@@ -46,6 +47,88 @@ void ApplyItem(Player& player, StageStatus& status, std::int32_t itemKind) {
     }
 }
 
+// One family's live records as a pass sees them, in order of x, so that a
+// record only tests the ones near it. A hit may change the stage (kills,
+// spawns), so the pass gathers them again after every hit.
+template <int N>
+struct Targets {
+    struct Entry {
+        double x;
+        double y;
+        std::int32_t hitW;
+        std::int32_t hitH;
+        int slot;
+    };
+    Entry entries[N];
+    int count = 0;
+    std::int32_t widest = 0;
+};
+
+// Records off in the non-finite never overlap anything, so they are left out.
+template <typename R, int N>
+void Gather(const R (&pool)[N], Targets<N>* targets) {
+    targets->count = 0;
+    for (int i = 0; i < N; ++i) {
+        const R& r = pool[i];
+        if (r.active == 0 || !std::isfinite(r.x)) {
+            continue;
+        }
+        int k = targets->count++;
+        while (k > 0 && targets->entries[k - 1].x > r.x) {
+            targets->entries[k] = targets->entries[k - 1];
+            --k;
+        }
+        targets->entries[k] = typename Targets<N>::Entry{r.x, r.y, r.hitW, r.hitH, i};
+        targets->widest = (targets->count == 1 || r.hitW > targets->widest) ? r.hitW : targets->widest;
+    }
+}
+
+// The lowest slot among the targets r overlaps, or -1. r.x - x only falls
+// as x grows, and no target reaches farther than the widest, so the ones
+// that can overlap r lie in one run of the sorted entries.
+template <typename R, int N>
+int FirstOverlap(const R& r, const Targets<N>& targets) {
+    if (targets.count == 0 || !std::isfinite(r.x)) {
+        return -1;
+    }
+    const double reach = (r.hitW + targets.widest) / 2;
+    const auto* begin = targets.entries;
+    const auto* end = targets.entries + targets.count;
+    const auto* from = std::partition_point(begin, end, [&](const auto& e) { return r.x - e.x > reach; });
+    const auto* to = std::partition_point(from, end, [&](const auto& e) { return r.x - e.x >= -reach; });
+    int first = -1;
+    for (const auto* e = from; e != to; ++e) {
+        if ((first < 0 || e->slot < first) && Overlap(r, *e)) {
+            first = e->slot;
+        }
+    }
+    return first;
+}
+
+// Guards before the first one a bullet overlaps do nothing; from there on
+// each guard is tested as the bullet now stands.
+void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&guards)[kGuardPoolSize],
+                  StageStatus& status) {
+    Targets<kGuardPoolSize> nearby;
+    Gather(guards, &nearby);
+    for (EnemyBullet& bullet : bullets) {
+        if (bullet.active == 0) {
+            continue;
+        }
+        const int first = FirstOverlap(bullet, nearby);
+        if (first < 0) {
+            continue;
+        }
+        for (int i = first; i < kGuardPoolSize; ++i) {
+            if (bullet.active != 0 && guards[i].active != 0 && Overlap(bullet, guards[i])) {
+                bullet.Erase();
+                status.score += 50;
+            }
+        }
+        Gather(guards, &nearby);
+    }
+}
+
 }  // namespace
 
 // Each pass sees what the passes before it did: a hit makes the player
@@ -83,12 +166,5 @@ void StageScene::ResolveCollisions() {
             item.Collect();
         }
     }
-    for (EnemyBullet& bullet : enemyBullets) {
-        for (const Guard& guard : guards) {
-            if (bullet.active != 0 && guard.active != 0 && Overlap(bullet, guard)) {
-                bullet.Erase();
-                status.score += 50;
-            }
-        }
-    }
+    GuardBullets(enemyBullets, guards, status);
 }
