@@ -95,6 +95,7 @@ public:
     int bombAt = 300;  // stage step of a tap on X (-1: none)
     bool keepGaugeUp = false;  // tops the gauge up while the bosses are worn down
     bool randomKeys = false;   // screens and stage on random keys (the soak)
+    bool joystick = false;     // the same presses on joystick 0, keys left alone
     std::vector<int> rankingKeys = NameKeys("BBAAAZ");
     // Called at every hook before the keys are set: frame, scene, its step.
     std::function<void(int frame, int scene, int step)> check;
@@ -128,6 +129,7 @@ public:
             Record::PostQuit();
         }
         Press(frame, scene, step);
+        Apply(scene);
         Record::ClearTrace();
     }
 
@@ -175,8 +177,33 @@ private:
             for (int k : down) {
                 d = d || k == key;
             }
-            Record::SetKey(key, d);
+            Key(key, d);
         }
+    }
+
+    void Key(int key, bool down) { held_[key] = down; }
+
+    // The held keys to the device: as keys, or as joystick 0 with the
+    // buttons and axes each scene reads for the same actions.
+    void Apply(int scene) {
+        if (!joystick) {
+            for (const auto& [key, down] : held_) {
+                Record::SetKey(key, down);
+            }
+            return;
+        }
+        const bool stage = scene == kSceneStage;
+        auto held = [this](int key) { return held_[key]; };
+        pad_ = PadState{};
+        pad_.x = held(kKeyLeft) ? -65535 : held(kKeyRight) ? 65535 : 0;
+        // The stage's stick is up for up; the name entry steps a letter
+        // forward with the stick pushed down, as with the Up arrow.
+        const int up = stage ? -65535 : 65535;
+        pad_.y = held(kKeyUp) ? up : held(kKeyDown) ? -up : 0;
+        pad_.buttons[0] = held(kKeyZ) ? 1 : 0;
+        pad_.buttons[stage ? 1 : 2] = held(kKeyX) ? 1 : 0;
+        pad_.buttons[stage ? 2 : 1] = held(kKeyC) ? 1 : 0;
+        Record::SetJoystick(&pad_);
     }
 
     // One key tapped at each listed step, all others released.
@@ -193,7 +220,7 @@ private:
     void RandomKeys() {
         for (int key : kAllKeys) {
             if (random_() % 8 == 0) {
-                Record::SetKey(key, random_() % 2 == 0);
+                Key(key, random_() % 2 == 0);
             }
         }
     }
@@ -311,13 +338,13 @@ private:
             }
         }
         const bool bomb = step == bombAt;
-        Record::SetKey(kKeyZ, true);
-        Record::SetKey(kKeyX, bomb);
-        Record::SetKey(kKeyC, false);
-        Record::SetKey(kKeyLeft, p.x > tx + 4.0);
-        Record::SetKey(kKeyRight, p.x < tx - 4.0);
-        Record::SetKey(kKeyUp, p.y > ty + 4.0);
-        Record::SetKey(kKeyDown, p.y < ty - 4.0);
+        Key(kKeyZ, true);
+        Key(kKeyX, bomb);
+        Key(kKeyC, false);
+        Key(kKeyLeft, p.x > tx + 4.0);
+        Key(kKeyRight, p.x < tx - 4.0);
+        Key(kKeyUp, p.y > ty + 4.0);
+        Key(kKeyDown, p.y < ty - 4.0);
     }
 
     // The bosses take damage through their own path, as the collision pass
@@ -344,6 +371,8 @@ private:
     int lastScore_ = 0;
     bool gaugeCut_ = false;
     std::mt19937 random_{20261221};
+    std::map<int, bool> held_;
+    PadState pad_{};
     std::size_t soundsSeen_ = 0;
 };
 
@@ -358,6 +387,7 @@ protected:
         const std::string generator = std::filesystem::absolute("../tools/stg_assets").string();
         if (std::filesystem::exists(generator)) {
             ASSERT_EQ(std::system((generator + " '" + folder_.Path() + "' > /dev/null").c_str()), 0);
+            assets_ = true;
         } else {
             for (int i = 0; i < kSoundEffectCount; ++i) {
                 char name[16];
@@ -403,6 +433,7 @@ protected:
     }
 
     TestSupport::TempFolder folder_;
+    bool assets_ = false;  // the placeholder pictures and music are there
     char cwd_[4096] = {};
 };
 

@@ -365,4 +365,47 @@ TEST_F(E2eRunTest, EscapeOnEveryScreenEndsTheProgramCleanly) {
     }
 }
 
+// The same course on joystick 0 alone: its buttons and axes on every
+// screen, and in the stage in place of the keyboard.
+TEST_F(E2eRunTest, PlayWithTheJoystick) {
+    Driver d;
+    d.joystick = true;
+    d.character = 3;
+    d.cutGaugeAt = 400;
+    d.rankingKeys = {E2e::kKeyUp, E2e::kKeyZ, E2e::kKeyC, E2e::kKeyZ};  // "B", then finished
+    double startY = 0.0;
+    double movedY = 0.0;
+    int shots = 0;
+    d.check = [&](int, int scene, int step) {
+        if (scene == kSceneStage) {
+            const StageScene& s = E2e::CurrentStage();
+            if (step == 61) {
+                startY = s.player.y;
+            }
+            if (step == 150) {
+                movedY = s.player.y;
+            }
+            for (const PlayerShot& shot : s.playerShots) {
+                shots += shot.active != 0 ? 1 : 0;
+            }
+        }
+        if (scene == kSceneTitle && d.FirstFrameOf(kSceneTitle, 1) >= 0) {
+            Record::PostKeyDown(27);
+        }
+    };
+    Run(d);
+    ASSERT_FALSE(d.stalled) << d.Course();
+    EXPECT_EQ(d.FirstFrameOf(kSceneTitleTransition), 15) << d.Course();
+    EXPECT_EQ(d.FirstFrameOf(kSceneCharacterSelect), 25) << d.Course();
+    ASSERT_GT(d.FirstFrameOf(kSceneGameOver), d.FirstFrameOf(kSceneStage)) << d.Course();
+    EXPECT_EQ(SelectedCharacter, 3);
+    EXPECT_GT(shots, 0) << "button 0 shoots";
+    EXPECT_LT(movedY, startY) << "the stick moves the craft up";
+    EXPECT_GT(d.bombs, 0) << "button 1 bombs";
+    RankingTable table;
+    EXPECT_STREQ(table.GetRecord(0).name, "B");
+    EXPECT_EQ(table.GetRecord(0).chara, 3);
+    EXPECT_GT(table.GetRecord(0).score, 0);
+}
+
 }  // namespace
