@@ -105,6 +105,44 @@ int FirstOverlap(const R& r, const Targets<N>& targets) {
     return first;
 }
 
+// The widest hit size in a pool, live or not: no live record of it can
+// overlap r farther off in x than half of r's width and this together.
+template <typename R, int N>
+std::int32_t Widest(const R (&pool)[N]) {
+    std::int32_t widest = pool[0].hitW;
+    for (const R& r : pool) {
+        widest = std::max(widest, r.hitW);
+    }
+    return widest;
+}
+
+Enemy* FirstEnemyHit(const PlayerShot& shot, Enemy (&enemies)[kEnemyPoolSize], std::int32_t widest) {
+    const double reach = static_cast<double>((std::int64_t{shot.hitW} + widest) / 2);
+    for (Enemy& enemy : enemies) {
+        if (enemy.active != 0 && std::fabs(shot.x - enemy.x) <= reach && Overlap(shot, enemy)) {
+            return &enemy;
+        }
+    }
+    return nullptr;
+}
+
+// Each shot hits the first enemy it overlaps. A hit may spawn or resize
+// enemies, so the widest is looked up again after it.
+void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[kEnemyPoolSize]) {
+    std::int32_t widest = Widest(enemies);
+    for (PlayerShot& shot : shots) {
+        if (shot.active == 0) {
+            continue;
+        }
+        Enemy* enemy = FirstEnemyHit(shot, enemies, widest);
+        if (enemy != nullptr) {
+            enemy->TakeDamage(shot.damage);
+            shot.Hit(enemy->strength);
+            widest = Widest(enemies);
+        }
+    }
+}
+
 // Guards before the first one a bullet overlaps do nothing; from there on
 // each guard is tested as the bullet now stands.
 void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&guards)[kGuardPoolSize],
@@ -141,18 +179,7 @@ void StageScene::ResolveCollisions() {
             status.timeLeft -= 30.0;
         }
     }
-    for (PlayerShot& shot : playerShots) {
-        if (shot.active == 0) {
-            continue;
-        }
-        for (Enemy& enemy : enemies) {
-            if (enemy.active != 0 && Overlap(shot, enemy)) {
-                enemy.TakeDamage(shot.damage);
-                shot.Hit(enemy.strength);
-                break;
-            }
-        }
-    }
+    ShotsOnEnemies(playerShots, enemies);
     for (EnemyBullet& bullet : enemyBullets) {
         if (bullet.active != 0 && CanBeHit(player) && Overlap(bullet, player)) {
             player.TakeHit();
