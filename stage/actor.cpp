@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "stage/motion.h"
 #include "stage/player.h"
 
 namespace {
@@ -273,10 +274,7 @@ void Actor::CheckBounds() {
 }
 
 void Actor::MotionStep() {
-    vy += ay;
-    y += vy;
-    vx += ax;
-    x += vx;
+    ApplyMotion(*this);
     timer += 1;
 }
 

@@ -6,6 +6,7 @@
 #include "stage/actor.h"
 #include "stage/enemy_bullet.h"
 #include "stage/item.h"
+#include "stage/motion.h"
 #include "stage/stage_status.h"
 
 namespace {
@@ -171,10 +172,7 @@ void Enemy::InitCommon(std::int32_t newKind, const EnemyStats& stats, double x0,
 }
 
 void Enemy::MotionStep() {
-    vy += ay;
-    y += vy;
-    vx += ax;
-    x += vx;
+    ApplyMotion(*this);
     frame += 1;
 }
 

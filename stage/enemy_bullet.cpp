@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "stage/actor.h"
+#include "stage/motion.h"
 #include "stage/player.h"
 
 namespace {
@@ -121,10 +122,7 @@ void EnemyBullet::InitKind5(double x0, double y0, std::int32_t newVariant, const
 }
 
 void EnemyBullet::MotionStep() {
-    vy += ay;
-    y += vy;
-    vx += ax;
-    x += vx;
+    ApplyMotion(*this);
     timer += 1;
 }
 
@@ -156,10 +154,7 @@ void EnemyBullet::Update(const Player& player) {
 void EnemyBullet::UpdateKind2() {
     timer += 1;
     spin += 1000;
-    vy += ay;
-    y += vy;
-    vx += ax;
-    x += vx;
+    ApplyMotion(*this);
     if (timer % 5 != 0 || timer < 60) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "common/numeric.h"
 #include "stage/enemy.h"
 #include "stage/enemy_bullet.h"
+#include "stage/motion.h"
 #include "stage/player.h"
 
 namespace {
@@ -321,10 +322,7 @@ void Enemy::UpdateKind9(Player& player) {
 
 // Waits at y 152 while its parent lives; moves first, then decides.
 void Enemy::UpdateKind10(Player&) {
-    vy += ay;
-    y += vy;
-    vx += ax;
-    x += vx;
+    ApplyMotion(*this);
     if (frame == 125) {
         vy = 0.0;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/globals.h"
+#include "stage/motion.h"
 #include "stage/player.h"
 #include "stage/player_shot.h"
 
@@ -70,10 +71,7 @@ void Start(Guard& g, double x, double y, std::int32_t kind, GuardForm form) {
 }
 
 void MotionTail(Guard& g) {
-    g.vy += g.ay;
-    g.y += g.vy;
-    g.vx += g.ax;
-    g.x += g.vx;
+    ApplyMotion(g);
     g.timer += 1;
 }
 

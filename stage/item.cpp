@@ -1,6 +1,7 @@
 #include "stage/item.h"
 
 #include "common/globals.h"
+#include "stage/motion.h"
 
 namespace {
 
@@ -73,10 +74,7 @@ void Item::Update(const Player&) {
             srcX = 0;
         }
     }
-    vy += ay;
-    y += vy;
-    vx += ax;
-    x += vx;
+    ApplyMotion(*this);
     timer += 1;
     spin += st.spinStep;
 }

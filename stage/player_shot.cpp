@@ -5,6 +5,7 @@
 #include "common/numeric.h"
 #include "stage/actor.h"
 #include "stage/enemy.h"
+#include "stage/motion.h"
 #include "stage/player.h"
 
 namespace {
@@ -342,10 +343,7 @@ void UpdateKind10(PlayerShot& s) {
 }
 
 void MotionStep(PlayerShot& s) {
-    s.vy += s.ay;
-    s.y += s.vy;
-    s.vx += s.ax;
-    s.x += s.vx;
+    ApplyMotion(s);
     s.timer += 1;
 }
 
