@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <limits>
 
+// Angles of motion are radians; these are the ones the patterns are built on.
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+
 // Every float-to-int conversion of the game truncates toward zero. A value
 // that is not a number, or does not fit, would be undefined behaviour in a
 // plain cast; here NaN gives 0 and out-of-range values saturate.

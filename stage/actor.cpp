@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
+#include "common/numeric.h"
 #include "stage/motion.h"
 #include "stage/player.h"
 
 namespace {
 
-constexpr double kRightAngleSpin = 1.5707963267948966;  // drawn as 1 unit, not a quarter turn
+constexpr double kRightAngleSpin = kHalfPi;  // drawn as 1 unit, not a quarter turn
 
 // What the initialiser of an effect kind sets besides position and motion.
 struct EffectStart {

@@ -15,8 +15,6 @@ std::int32_t Boss1Direction = 0;
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
 constexpr double kThreeHalfPi = 4.71238898038469;
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kBossTurn = 0.03490658503988659;        // 2 degrees

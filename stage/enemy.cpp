@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/globals.h"
+#include "common/numeric.h"
 #include "stage/actor.h"
 #include "stage/enemy_bullet.h"
 #include "stage/item.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr int kHitSound = 9;
 constexpr int kExplosionSound = 6;
 

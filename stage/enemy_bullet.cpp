@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/numeric.h"
 #include "stage/actor.h"
 #include "stage/motion.h"
 #include "stage/player.h"
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 // A burst bullet's second direction is a random whole number times the
 // radians-to-degrees factor, taken as radians: it only scatters the spray.
 constexpr double kBurstAngleFactor = 57.29577951308232;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 // 30 and 60 degrees as the fans take them, with 3.14 for pi.
 constexpr double kFanStep = 0.5233333333333334;
 constexpr double kFanHalfWidth = 1.0466666666666669;

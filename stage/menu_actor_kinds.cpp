@@ -1,5 +1,6 @@
 // The select screen's actor kinds 101 to 110: each fades or slides in by
 // itself and stops at its target; the screen sends it out through leaving.
+#include "common/numeric.h"
 #include "stage/actor.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr std::int32_t kKindNameBanner = 109;
 constexpr std::int32_t kKindFallingStrip = 110;
 
 // pi/2 as the record holds it; drawn truncated to an angle of 1 unit.
-constexpr double kMenuSpin = 1.5707963267948966;
+constexpr double kMenuSpin = kHalfPi;
 
 // The portrait stops sliding left here.
 constexpr double kPortraitStopX = 544.0;

@@ -50,7 +50,6 @@ constexpr ShotStats kBlast = {1, 6000, 96, 96, 64, 64, 512, 0, 96, 96, 0.0, 0.0}
 
 enum Kind10Variant : std::int32_t { kPlain = 0, kPillarShot = 1, kBlastShot = 2 };
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTurnStep = kPi / 30.0;  // kind 6 turns 6 degrees a frame
 
 void ApplyStats(PlayerShot& s, const ShotStats& st) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kRightAngleSpin = 1.5707963267948966;
+constexpr double kRightAngleSpin = kHalfPi;
 constexpr double kHalfTurn = 32768.0;
 constexpr double kQuarterTurn = 16384.0;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/globals.h"
+#include "common/numeric.h"
 #include "stage/actor.h"
 #include "stage/guard.h"
 #include "stage/player.h"
@@ -11,8 +12,6 @@
 #include "stage/stage_tables.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 constexpr int kSoundType1Shot = 3;
 constexpr int kSoundType2Shot = 4;
