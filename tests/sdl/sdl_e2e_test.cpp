@@ -160,13 +160,26 @@ TEST_F(SdlE2eTest, ScriptedRunShowsEachScreen) {
         shots += (shots.empty() ? "" : ",") + std::to_string(pass + 1);
     }
     const std::string env = "XDG_RUNTIME_DIR='" + game_ +
-                            "' SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                            "' SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk "
+                            "SDL_DISKAUDIOFILE='" + game_ + "/mixed.raw' "
                             "STG_TEST_FRAMES=" + std::to_string(E2eScript::kLastFrame) + " STG_TEST_KEYS='" +
                             game_ + "/keys.txt' STG_TEST_SHOTS='" + game_ + "/shots:" + shots + "' ";
     const int code = RunCommand("cd / && " + env + "timeout 300 '" + game_ + "/stg' >'" + game_ +
                                 "/out.txt' 2>&1");
     ASSERT_EQ(code, 0) << sdltest::ReadBytes(game_ + "/out.txt");
     std::printf("pictures of the run: %s/shots\n", game_.c_str());
+    {
+        // The title music, the start's effect, the select screen's music
+        // and the stage's were mixed into the output.
+        const std::string mixed = sdltest::ReadBytes(game_ + "/mixed.raw");
+        std::size_t loud = 0;
+        for (std::size_t i = 0; i + 1 < mixed.size(); i += 2) {
+            const int sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(mixed[i]) |
+                                                         static_cast<std::uint8_t>(mixed[i + 1]) << 8);
+            loud += sample > 1000 || sample < -1000 ? 1 : 0;
+        }
+        EXPECT_GT(loud, mixed.size() / 20) << "the run's sound output is nearly silent";
+    }
 
     const Core::Image title = Asset(game_ + "/tex/title.bmp");
     const Core::Image frame = Asset(game_ + "/tex/画面構成.bmp");
