@@ -112,8 +112,11 @@ TEST_F(E2eSoakTest, RandomKeysRoundAfterRound) {
     EXPECT_FALSE(d.stalled) << d.Course();
     EXPECT_EQ(Record::FramesRun(), frames);
     ASSERT_GE(live.size(), 3u) << "rounds back at the title: " << live.size() - 1 << "; " << d.Course();
-    std::printf("soak: %d frames, %zu rounds, heap %ld bytes after the first round, %ld after the last\n", frames,
-                live.size() - 1, heap[1], heap.back());
+    std::printf("soak: %d frames, %zu rounds", frames, live.size() - 1);
+    if (!kSanitized) {
+        std::printf(", heap %ld bytes after the first round, %ld after the last", heap[1], heap.back());
+    }
+    std::printf("\n");
     if (!kSanitized) {
         // The allocator's own slack moves by some hundred KiB over a long
         // run; a stage or screen object kept alive each round would cost
