@@ -18,7 +18,7 @@ constexpr std::uint32_t kAlphaTestLimit = 8;
 
 // Corners in the order top-left, top-right, bottom-right, bottom-left of the
 // source rectangle; offsets from the destination's centre.
-void SetTexels(Quad* quad, PlatRect src, std::uint32_t colour) {
+inline void SetTexels(Quad* quad, PlatRect src, std::uint32_t colour) {
     const float u[4] = {src.x, src.x + src.w, src.x + src.w, src.x};
     const float v[4] = {src.y, src.y, src.y + src.h, src.y + src.h};
     for (int i = 0; i < 4; ++i) {
@@ -28,7 +28,7 @@ void SetTexels(Quad* quad, PlatRect src, std::uint32_t colour) {
     }
 }
 
-void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
+inline void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
     const double hw = dst.w / 2.0;
     const double hh = dst.h / 2.0;
     const double ox[4] = {-hw, hw, hw, -hw};
@@ -52,7 +52,7 @@ struct Turn {
 
 constexpr std::uint32_t kTurnCacheSize = 1024;
 
-Turn TurnOf(std::int32_t angle) {
+inline Turn TurnOf(std::int32_t angle) {
     static Turn cache[kTurnCacheSize];
     Turn& turn = cache[static_cast<std::uint32_t>(angle) % kTurnCacheSize];
     if (turn.angle != angle) {
