@@ -92,8 +92,9 @@ void RunSteps(benchmark::State& state, bool tracing) {
         state.SetIterationTime(ns * 1e-9);
     }
     if (!samples.empty()) {
-        std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+        std::sort(samples.begin(), samples.end());
         state.counters["median_ns"] = samples[samples.size() / 2];
+        state.counters["p99_ns"] = samples[samples.size() * 99 / 100];
         state.counters["free_slots_before_step"] = live / static_cast<double>(samples.size());
     }
 }
