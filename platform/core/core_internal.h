@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -192,7 +193,9 @@ struct State {
 State& S();
 
 // Announces a call to the device (the record device keeps it as its trace).
-void Note(const char* op, PlatHandle handle, std::initializer_list<double> args, const char* text = nullptr);
+inline void Note(const char* op, PlatHandle handle, std::initializer_list<double> args, const char* text = nullptr) {
+    Device::NoteCall(op, handle, args.size() == 0 ? nullptr : args.begin(), static_cast<int>(args.size()), text);
+}
 
 // Reads a whole game file (resolved against the file root); false with a
 // reason when it cannot. maxBytes bounds what is read.

@@ -20,10 +20,6 @@ PlatHandle NextHandle() {
     return s.nextHandle++;
 }
 
-void Note(const char* op, PlatHandle handle, std::initializer_list<double> args, const char* text) {
-    Device::NoteCall(op, handle, args.size() == 0 ? nullptr : args.begin(), static_cast<int>(args.size()), text);
-}
-
 }  // namespace CoreInternal
 
 using namespace CoreInternal;
