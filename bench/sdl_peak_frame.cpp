@@ -89,6 +89,7 @@ void BM_PeakStageFrame(benchmark::State& state) {
     }
     WriteBmp("tex/sheet.bmp", 256, 256, false);
     WriteBmp("tex/frame.bmp", 800, 600, true);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);  // its lock file stays in its folder
     Plat::SetAppName(("stg-bench-" + std::to_string(getpid())).c_str());
     Plat::SetScreenMode(800, 600, 1);
     Plat::SetLogName("debug");
