@@ -221,3 +221,31 @@ TEST_F(SpriteTest, ReleasedTextureOrSpriteDrawsNothingAndSpriteReleaseKeepsTextu
 }
 
 }  // namespace
+
+namespace {
+
+// Benchmarks switch the trace off; the calls must still act.
+TEST_F(SpriteTest, UntracedCallsStillActAndTracingComesBackOnReset) {
+    Record::ClearTrace();
+    Record::SetTracing(false);
+    Queue(100);
+    PlatSprite::FlushQueue(sprite_);
+    PlatSprite::SetTexture(sprite_, 0, kInvalidHandle);
+    PlatSprite::SetTexture(sprite_, 0, texture_);
+    EXPECT_TRUE(Record::Trace().empty());
+    EXPECT_TRUE(Record::DrawnQuads().empty());
+    EXPECT_EQ(Core::TextureRefCount(texture_), 1);
+
+    Record::SetTracing(true);
+    PlatSprite::Render(sprite_);
+    ASSERT_EQ(Drawn(), 1u) << "the quad flushed while untraced is the one drawn";
+    EXPECT_FLOAT_EQ(Last().x[0], 100.0f);
+    EXPECT_EQ(Record::TraceOf("PlatSprite::Render").size(), 1u);
+
+    Record::SetTracing(false);
+    Record::Reset();
+    PlatSprite::Create(8, 1, 0);
+    EXPECT_EQ(Record::TraceOf("PlatSprite::Create").size(), 1u);
+}
+
+}  // namespace
