@@ -20,7 +20,10 @@ struct Texture {
     SDL_Texture* base = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    // The texels as the game gave them. On the software renderer they are
+    // the texture's own surface; other renderers keep a copy here.
+    const std::uint32_t* texels = nullptr;
+    std::vector<std::uint32_t> copy;
     // Some texel has an alpha other than 0 and 255, so the alpha test
     // depends on the quad's alpha and needs a copy per quad alpha.
     bool partialAlpha = false;
@@ -41,9 +44,8 @@ bool PassesAlphaTest(std::uint32_t texel, int quadAlpha) {
     return static_cast<int>(texel >> 24) * quadAlpha / 255 > kAlphaTestLimit;
 }
 
-SDL_Texture* Upload(int w, int h, const std::uint32_t* argb) {
-    SDL_Texture* t = SDL_CreateTexture(SdlInternal::Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, w, h);
+SDL_Texture* Upload(int w, int h, const std::uint32_t* argb, SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC) {
+    SDL_Texture* t = SDL_CreateTexture(SdlInternal::Renderer(), SDL_PIXELFORMAT_ARGB8888, access, w, h);
     if (t == nullptr) {
         SdlInternal::Warn("cannot create a texture", SDL_GetError());
         return nullptr;
@@ -63,7 +65,8 @@ SDL_Texture* PreparedCopy(Texture& tex, int quadAlpha, bool multiply) {
     if (it != cache.end()) {
         return it->second;
     }
-    std::vector<std::uint32_t> copy(tex.pixels);
+    std::size_t count = static_cast<std::size_t>(tex.width) * tex.height;
+    std::vector<std::uint32_t> copy(tex.texels, tex.texels + count);
     for (std::uint32_t& texel : copy) {
         if (!PassesAlphaTest(texel, key)) {
             texel = 0;
@@ -127,6 +130,54 @@ SDL_Color VertexColour(std::uint32_t argb, bool opaque) {
                      opaque ? Uint8{255} : static_cast<Uint8>(argb >> 24)};
 }
 
+bool HasPartialAlpha(const std::uint32_t* argb, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t a = argb[i] >> 24;
+        if (a != 0 && a != 255) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SoftwareRenderer() {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(SdlInternal::Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The software renderer keeps a streaming texture as a plain surface that
+// lives as long as the texture and that only updates write to, so its texels
+// are read in place instead of holding a second copy of every picture.
+const std::uint32_t* SurfaceTexels(SDL_Texture* t, int width) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        return nullptr;
+    }
+    SDL_UnlockTexture(t);
+    return pitch == width * 4 ? static_cast<const std::uint32_t*>(pixels) : nullptr;
+}
+
+bool UploadBase(Texture& tex, const std::uint32_t* argb) {
+    if (SoftwareRenderer()) {
+        tex.base = Upload(tex.width, tex.height, argb, SDL_TEXTUREACCESS_STREAMING);
+        tex.texels = tex.base != nullptr ? SurfaceTexels(tex.base, tex.width) : nullptr;
+        if (tex.texels != nullptr) {
+            return true;
+        }
+        if (tex.base != nullptr) {
+            SDL_DestroyTexture(tex.base);
+        }
+    }
+    tex.base = Upload(tex.width, tex.height, argb);
+    if (tex.base == nullptr) {
+        return false;
+    }
+    tex.copy.assign(argb, argb + static_cast<std::size_t>(tex.width) * tex.height);
+    tex.texels = tex.copy.data();
+    return true;
+}
+
 }  // namespace
 
 namespace SdlInternal {
@@ -154,16 +205,8 @@ std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) {
     auto tex = std::make_unique<Texture>();
     tex->width = width;
     tex->height = height;
-    tex->pixels.assign(argb, argb + static_cast<std::size_t>(width) * height);
-    for (std::uint32_t texel : tex->pixels) {
-        std::uint32_t a = texel >> 24;
-        if (a != 0 && a != 255) {
-            tex->partialAlpha = true;
-            break;
-        }
-    }
-    tex->base = Upload(width, height, argb);
-    if (tex->base == nullptr) {
+    tex->partialAlpha = HasPartialAlpha(argb, static_cast<std::size_t>(width) * height);
+    if (!UploadBase(*tex, argb)) {
         return 0;
     }
     for (std::size_t i = 0; i < gTextures.size(); ++i) {
@@ -193,7 +236,7 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
         return;
     }
     Texture* tex = Find(texture);
-    if (tex != nullptr && SdlInternal::RasterQuad(tex->pixels.data(), tex->width, tex->height, corners, blendMode)) {
+    if (tex != nullptr && SdlInternal::RasterQuad(tex->texels, tex->width, tex->height, corners, blendMode)) {
         return;
     }
     int quadAlpha = static_cast<int>(corners[0].argb >> 24);
