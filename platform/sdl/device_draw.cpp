@@ -20,8 +20,9 @@ struct Texture {
     SDL_Texture* base = nullptr;
     int width = 0;
     int height = 0;
-    // The texels as the game gave them. On the software renderer they are
-    // the texture's own surface; other renderers keep a copy here.
+    // The texels as the game gave them: the software renderer's own surface,
+    // or a copy for a texture with own alphas on other renderers; null when
+    // they are read back from the renderer for the one multiply copy.
     const std::uint32_t* texels = nullptr;
     std::vector<std::uint32_t> copy;
     // Some texel has an alpha other than 0 and 255, so the alpha test
@@ -55,6 +56,30 @@ SDL_Texture* Upload(int w, int h, const std::uint32_t* argb, SDL_TextureAccess a
     return t;
 }
 
+// A renderer other than the software one holds the picture where it cannot
+// be read directly; it is drawn 1:1 into a target and read from there.
+bool ReadBack(const Texture& tex, std::vector<std::uint32_t>& out) {
+    SDL_Renderer* renderer = SdlInternal::Renderer();
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tex.width, tex.height);
+    if (target == nullptr) {
+        SdlInternal::Warn("cannot read a texture back", SDL_GetError());
+        return false;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    out.resize(static_cast<std::size_t>(tex.width) * tex.height);
+    bool done = SDL_SetRenderTarget(renderer, target) == 0 &&
+                SDL_SetTextureBlendMode(tex.base, SDL_BLENDMODE_NONE) == 0 &&
+                SDL_RenderCopy(renderer, tex.base, nullptr, nullptr) == 0 &&
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), tex.width * 4) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_DestroyTexture(target);
+    if (!done) {
+        SdlInternal::Warn("cannot read a texture back", SDL_GetError());
+    }
+    return done;
+}
+
 // Texels that fail the alpha test become 0x00000000; for multiply the rest
 // become opaque, so that MUL leaves the target alone under a cleared texel
 // and multiplies it by the texel colour elsewhere.
@@ -65,8 +90,13 @@ SDL_Texture* PreparedCopy(Texture& tex, int quadAlpha, bool multiply) {
     if (it != cache.end()) {
         return it->second;
     }
-    std::size_t count = static_cast<std::size_t>(tex.width) * tex.height;
-    std::vector<std::uint32_t> copy(tex.texels, tex.texels + count);
+    std::vector<std::uint32_t> copy;
+    if (tex.texels != nullptr) {
+        copy.assign(tex.texels, tex.texels + static_cast<std::size_t>(tex.width) * tex.height);
+    } else if (!ReadBack(tex, copy)) {
+        cache[key] = nullptr;
+        return nullptr;
+    }
     for (std::uint32_t& texel : copy) {
         if (!PassesAlphaTest(texel, key)) {
             texel = 0;
@@ -140,9 +170,20 @@ bool HasPartialAlpha(const std::uint32_t* argb, std::size_t count) {
     return false;
 }
 
-bool SoftwareRenderer() {
+bool RendererHas(Uint32 flag) {
     SDL_RendererInfo info;
-    return SDL_GetRendererInfo(SdlInternal::Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return SDL_GetRendererInfo(SdlInternal::Renderer(), &info) == 0 && (info.flags & flag) != 0;
+}
+
+bool SoftwareRenderer() {
+    return RendererHas(SDL_RENDERER_SOFTWARE);
+}
+
+// Keyed and opaque textures need only one multiply copy, made at most once,
+// so their texels can be read back then; a texture with own alphas needs a
+// copy per quad alpha and keeps its texels.
+bool TargetsReadable() {
+    return RendererHas(SDL_RENDERER_TARGETTEXTURE);
 }
 
 // The software renderer keeps a streaming texture as a plain surface that
@@ -172,6 +213,9 @@ bool UploadBase(Texture& tex, const std::uint32_t* argb) {
     tex.base = Upload(tex.width, tex.height, argb);
     if (tex.base == nullptr) {
         return false;
+    }
+    if (!tex.partialAlpha && TargetsReadable()) {
+        return true;
     }
     tex.copy.assign(argb, argb + static_cast<std::size_t>(tex.width) * tex.height);
     tex.texels = tex.copy.data();
