@@ -29,7 +29,7 @@ constexpr Rect kBox{kBoxX, kBoxY, kBoxX + kBoxW, kBoxY + kBoxH};
 constexpr Rect kLine{316, 436, 660, 464};  // line 1 from (320, 440)
 constexpr Rect kMore{676, 536, 704, 562};  // the "more" sign from (680, 540)
 
-// Dialogue frames 42 to 44, and the frame numbers of the stage they fall in.
+// The pictures of dialogue frames 42 to 44.
 struct StageRun {
     Picture frames[3];
 };
@@ -125,7 +125,7 @@ TEST(SdlGameDialogue, FinalBossLineShowsOnItsBacking) {
     ASSERT_TRUE(sdlgame::StartGame(folder));
     const StageRun plain = PlayStage(false);
     const StageRun open = PlayStage(true);
-    sdlgame::StopGame();
+    sdlgame::StopGame(folder);
 
     const char* names[3] = {"dialogue_frame42", "dialogue_frame43", "dialogue_frame44"};
     for (int i = 0; i < 3; ++i) {

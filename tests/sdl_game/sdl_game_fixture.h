@@ -77,9 +77,29 @@ inline bool StartGame(const std::string& folder) {
     return true;
 }
 
-inline void StopGame() {
+inline std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+            bytes.append(buf, n);
+        }
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Shuts the platform down once the scenes are gone; the log's leak report
+// must then be empty.
+inline void StopGame(const std::string& folder) {
     Plat::Shutdown();
     Core::Reset();
+    const std::string log = ReadFile(folder + "/debug.html");
+    const std::size_t leaks = log.find("<ul class=\"leaks\">");
+    ASSERT_NE(leaks, std::string::npos) << "the leak report was written at shutdown";
+    const std::string report = log.substr(leaks, log.find("</ul>", leaks) - leaks);
+    EXPECT_EQ(report.find("<li"), std::string::npos) << report;
 }
 
 // What Main does around a scene's step (pacing is not needed here).
@@ -128,15 +148,7 @@ inline std::string Hex(std::uint32_t v) {
 // A placeholder picture as the game loads it with the black key.
 inline Core::Image Asset(const std::string& path) {
     Core::Image image;
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-            bytes.append(buf, n);
-        }
-        std::fclose(f);
-    }
+    const std::string bytes = ReadFile(path);
     std::string error;
     EXPECT_TRUE(Core::DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 1, 0xFF000000u,
                                 &image, &error))

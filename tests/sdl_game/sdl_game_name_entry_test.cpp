@@ -117,7 +117,7 @@ TEST_F(SdlGameNameEntry, RankedScoreTakesANameAndListsItInRed) {
     }
     const RankingRecord first = scene->rankingTable.GetRecord(0);
     delete scene;
-    sdlgame::StopGame();
+    sdlgame::StopGame(folder);
 
     sdlgame::KeepPicture(at[60], folder, "name_entry_frame60");
     sdlgame::KeepPicture(at[kLastFrame], folder, "ranking_saved_frame80");
