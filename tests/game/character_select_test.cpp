@@ -1,7 +1,6 @@
 #include "flow/scenes/character_select.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "common/globals.h"
 #include "platform/record/record.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -27,22 +27,12 @@ protected:
         Record::Reset();
         SelectedCharacter = 3;
         ClearSounds();
-        const char* root = std::getenv("STG_TEST_TMP");
-        std::filesystem::path base = root != nullptr ? root : std::filesystem::temp_directory_path();
-        std::filesystem::create_directories(base);
-        std::string pattern = (base / "select-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::create_directories(folder_ / "ogg");
-        std::ofstream(folder_ / "ogg" / "charasele.ogg", std::ios::binary) << "OggS" << std::string(60, '\0');
-        Record::SetFileRoot(folder_.string());
+        ASSERT_TRUE(folder_.Write("ogg/charasele.ogg", "OggS" + std::string(60, '\0')));
+        Record::SetFileRoot(folder_.Path());
     }
-    void TearDown() override {
-        Record::SetFileRoot("");
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { Record::SetFileRoot(""); }
 
-    std::filesystem::path folder_;
+    TestSupport::TempFolder folder_{"select"};
 
     static void ClearSounds() {
         for (std::uint8_t& flag : SoundRequest) {

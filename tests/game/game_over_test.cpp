@@ -1,17 +1,18 @@
 #include "flow/scenes/game_over.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/globals.h"
 #include "platform/record/record.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -26,22 +27,12 @@ class GameOverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Record::Reset();
-        const char* root = std::getenv("STG_TEST_TMP");
-        fs::path base = root != nullptr ? fs::path(root) : fs::temp_directory_path();
-        fs::create_directories(base);
-        std::string pattern = (base / "game-over-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
+        inFolder_.emplace(folder_.Path());
         LastScore = 0;
         SelectedCharacter = 1;
         ClearSounds();
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { inFolder_.reset(); }
 
     static void ClearSounds() {
         for (std::uint8_t& flag : SoundRequest) {
@@ -96,8 +87,8 @@ protected:
         return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(background) + ":" + text;
     }
 
-    fs::path folder_;
-    fs::path previous_;
+    TestSupport::TempFolder folder_{"game-over"};
+    std::optional<TestSupport::CurrentFolder> inFolder_;
 };
 
 TEST_F(GameOverTest, ScoreEqualToTheTenthDoesNotRankAndAcceptLeaves) {

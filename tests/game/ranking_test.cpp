@@ -10,8 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,20 +24,10 @@ namespace {
 // "Quorbent" in the current directory.
 class RankingFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* root = std::getenv("STG_TEST_TMP");
-        fs::path base = root != nullptr ? fs::path(root) : fs::temp_directory_path();
-        fs::create_directories(base);
-        std::string pattern = (base / "ranking-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
-    }
+    void SetUp() override { inFolder_.emplace(folder_.Path()); }
     void TearDown() override {
-        fs::current_path(previous_);
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder_);
+        inFolder_.reset();
+        fs::permissions(folder_.Path(), fs::perms::owner_all, fs::perm_options::add);
     }
 
     static std::string ReadFile(const char* name) {
@@ -79,8 +72,8 @@ protected:
         }
     }
 
-    fs::path folder_;
-    fs::path previous_;
+    TestSupport::TempFolder folder_{"ranking"};
+    std::optional<TestSupport::CurrentFolder> inFolder_;
 };
 
 TEST_F(RankingFileTest, ShiftKeepsPrintableBytesClearOfNulAndWhitespaceAndUndoes) {
@@ -284,7 +277,7 @@ TEST_F(RankingFileTest, BinaryGarbageNeverBreaksTheTable) {
         EXPECT_LE(std::strlen(table.GetRecord(i).name), 12u);
     }
     table.Insert("ABCDEF", 5, 0, 1);
-    EXPECT_EQ(fs::directory_iterator(folder_)->path().filename(), kRankingFileName)
+    EXPECT_EQ(fs::directory_iterator(folder_.Path())->path().filename(), kRankingFileName)
         << "nothing but the ranking file is left behind";
 }
 
@@ -321,7 +314,7 @@ TEST_F(RankingFileTest, FullDiskKeepsTheOldFile) {
 TEST_F(RankingFileTest, ReadOnlyFolderKeepsTheOldFile) {
     WriteTokens(FortyTokens());
     const std::string before = ReadFile(kRankingFileName);
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     if (std::FILE* probe = std::fopen("probe", "w")) {
         std::fclose(probe);
         GTEST_SKIP() << "this user writes into read-only folders (root)";

@@ -1,13 +1,12 @@
 #include "flow/scenes/screen_common.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,8 @@
 #include "flow/scenes/title.h"
 #include "flow/scenes/title_transition.h"
 #include "platform/record/record.h"
+#include "tests/game/late_renders.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,27 +30,17 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Record::Reset();
-        const char* root = std::getenv("STG_TEST_TMP");
-        fs::path base = root != nullptr ? fs::path(root) : fs::temp_directory_path();
-        fs::create_directories(base);
-        std::string pattern = (base / "screens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
+        inFolder_.emplace(folder_.Path());
         LastScore = 0;
         SelectedCharacter = 1;
         for (std::uint8_t& flag : SoundRequest) {
             flag = 0;
         }
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { inFolder_.reset(); }
 
-    fs::path folder_;
-    fs::path previous_;
+    TestSupport::TempFolder folder_{"screens"};
+    std::optional<TestSupport::CurrentFolder> inFolder_;
 };
 
 // One frame of a screen as Main runs it; true once the screen has taken its
@@ -209,40 +200,6 @@ TEST_F(ScreenTest, InputReadCopiesTheJoystickOrZerosWithoutOne) {
     ReadScreenInput(seen);
     EXPECT_EQ(seen.x, 0);
     EXPECT_EQ(seen.buttons[3], 0);
-}
-
-// What each Render of the trace shows, by the sprite rules: the quad last
-// flushed into that sprite, if any.
-struct Shown {
-    std::size_t at;
-    PlatHandle sprite;
-    bool any;
-    std::vector<double> quad;
-};
-
-std::vector<Shown> Renders(std::size_t from = 0) {
-    const std::vector<Record::TraceEntry>& trace = Record::Trace();
-    std::map<PlatHandle, std::vector<double>> queued;
-    std::map<PlatHandle, std::vector<double>> flushed;
-    std::vector<Shown> shown;
-    for (std::size_t i = 0; i < trace.size(); ++i) {
-        const Record::TraceEntry& e = trace[i];
-        if (e.op == "PlatSprite::ClearQueue") {
-            queued.erase(e.handle);
-        } else if (e.op.rfind("PlatSprite::QueueQuad", 0) == 0) {
-            queued[e.handle] = e.args;
-        } else if (e.op == "PlatSprite::FlushQueue") {
-            if (queued.count(e.handle) != 0) {
-                flushed[e.handle] = queued[e.handle];
-            } else {
-                flushed.erase(e.handle);
-            }
-        } else if (e.op == "PlatSprite::Render" && i >= from) {
-            const bool any = flushed.count(e.handle) != 0;
-            shown.push_back({i, e.handle, any, any ? flushed[e.handle] : std::vector<double>{}});
-        }
-    }
-    return shown;
 }
 
 TEST_F(ScreenTest, LateBlockRendersLastFramesQuadThenQueuesThisOne) {

@@ -1,53 +1,19 @@
 #include "flow/scenes/title.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "common/globals.h"
 #include "platform/record/record.h"
+#include "tests/game/late_renders.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-// What each Render of the trace shows, by the sprite rules: the quad last
-// flushed into that sprite, if any.
-struct Shown {
-    std::size_t at;
-    PlatHandle sprite;
-    bool any;
-    std::vector<double> quad;
-};
-
-std::vector<Shown> Renders(std::size_t from) {
-    const std::vector<Record::TraceEntry>& trace = Record::Trace();
-    std::map<PlatHandle, std::vector<double>> queued;
-    std::map<PlatHandle, std::vector<double>> flushed;
-    std::vector<Shown> shown;
-    for (std::size_t i = 0; i < trace.size(); ++i) {
-        const Record::TraceEntry& e = trace[i];
-        if (e.op == "PlatSprite::ClearQueue") {
-            queued.erase(e.handle);
-        } else if (e.op.rfind("PlatSprite::QueueQuad", 0) == 0) {
-            queued[e.handle] = e.args;
-        } else if (e.op == "PlatSprite::FlushQueue") {
-            if (queued.count(e.handle) != 0) {
-                flushed[e.handle] = queued[e.handle];
-            } else {
-                flushed.erase(e.handle);
-            }
-        } else if (e.op == "PlatSprite::Render" && i >= from) {
-            const bool any = flushed.count(e.handle) != 0;
-            shown.push_back({i, e.handle, any, any ? flushed[e.handle] : std::vector<double>{}});
-        }
-    }
-    return shown;
-}
 
 bool Shows(const std::vector<Shown>& shown, PlatHandle sprite) {
     for (const Shown& s : shown) {
@@ -78,22 +44,12 @@ protected:
         for (std::uint8_t& flag : SoundRequest) {
             flag = 0;
         }
-        const char* root = std::getenv("STG_TEST_TMP");
-        std::filesystem::path base = root != nullptr ? root : std::filesystem::temp_directory_path();
-        std::filesystem::create_directories(base);
-        std::string pattern = (base / "title-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::create_directories(folder_ / "ogg");
-        std::ofstream(folder_ / "ogg" / "title.ogg", std::ios::binary) << "OggS" << std::string(60, '\0');
-        Record::SetFileRoot(folder_.string());
+        ASSERT_TRUE(folder_.Write("ogg/title.ogg", "OggS" + std::string(60, '\0')));
+        Record::SetFileRoot(folder_.Path());
     }
-    void TearDown() override {
-        Record::SetFileRoot("");
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { Record::SetFileRoot(""); }
 
-    std::filesystem::path folder_;
+    TestSupport::TempFolder folder_{"title"};
 };
 
 TEST_F(TitleTest, PromptBlinksOneFrameLateOverTheTitle) {

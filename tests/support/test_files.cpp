@@ -66,6 +66,15 @@ std::string TempFolder::Read(const std::string& relativeUtf8) const {
     return s.str();
 }
 
+CurrentFolder::CurrentFolder(const std::string& path) : previous_(fs::current_path().string()) {
+    fs::current_path(path);
+}
+
+CurrentFolder::~CurrentFolder() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+}
+
 std::vector<std::uint8_t> BmpBytes(int width, int height, int bits, const std::vector<std::uint32_t>& pixels,
                                    bool topDown) {
     std::vector<std::uint32_t> palette;

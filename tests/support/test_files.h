@@ -29,6 +29,19 @@ private:
     std::string path_;
 };
 
+// Makes a folder the current directory, and the previous one current again
+// when the object goes.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& path);
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // An uncompressed BMP. pixels are 0x00RRGGBB (32 bits: 0xAARRGGBB), row 0 at
 // the top, width * height of them. bits 24 or 32 store them directly; 1, 4
 // and 8 build a palette of the distinct colours (at most 2^bits of them).
