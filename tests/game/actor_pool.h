@@ -6,21 +6,15 @@
 #include "stage/actor.h"
 #include "stage/player.h"
 #include "stage/stage_tables.h"
+#include "tests/game/pool_links.h"
 
 struct ActorPool {
     Actor actors[kActorPoolSize];
     Player player;
 
     ActorPool() {
-        for (int i = 0; i < kActorPoolSize; ++i) {
-            ActorTable[i] = &actors[i];
-            actors[i].slot = i;
-        }
-        for (Actor& a : actors) {
-            for (int i = 0; i < kActorPoolSize; ++i) {
-                a.peers[i] = &actors[i];
-            }
-        }
+        LinkPool(actors, ActorTable);
+        LinkPeers(actors);
         player.x = -1000.0;  // away from every dot unless a test moves it
         player.y = -1000.0;
     }

@@ -16,6 +16,7 @@
 #include "stage/player.h"
 #include "stage/stage_status.h"
 #include "stage/stage_tables.h"
+#include "tests/game/pool_links.h"
 
 struct EnemyPools {
     Enemy enemies[kEnemyPoolSize];
@@ -26,32 +27,12 @@ struct EnemyPools {
     Player player;
 
     EnemyPools() {
-        for (int i = 0; i < kEnemyPoolSize; ++i) {
-            EnemyTable[i] = &enemies[i];
-            enemies[i].slot = i;
-        }
-        for (Enemy& e : enemies) {
-            for (int i = 0; i < kEnemyPoolSize; ++i) {
-                e.peers[i] = &enemies[i];
-            }
-        }
-        for (int i = 0; i < kEnemyBulletPoolSize; ++i) {
-            EnemyBulletTable[i] = &bullets[i];
-            bullets[i].slot = i;
-        }
-        for (int i = 0; i < kActorPoolSize; ++i) {
-            ActorTable[i] = &actors[i];
-            actors[i].slot = i;
-        }
-        for (Actor& a : actors) {
-            for (int i = 0; i < kActorPoolSize; ++i) {
-                a.peers[i] = &actors[i];
-            }
-        }
-        for (int i = 0; i < kItemPoolSize; ++i) {
-            ItemTable[i] = &items[i];
-            items[i].slot = i;
-        }
+        LinkPool(enemies, EnemyTable);
+        LinkPeers(enemies);
+        LinkPool(bullets, EnemyBulletTable);
+        LinkPool(actors, ActorTable);
+        LinkPeers(actors);
+        LinkPool(items, ItemTable);
         CurrentStatus = &status;
         for (std::uint8_t& flag : SoundRequest) {
             flag = 0;
