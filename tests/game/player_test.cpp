@@ -12,24 +12,8 @@
 
 namespace {
 
-// The stage's player, driven straight through its update with no keys
-// unless a test holds them.
-class PlayerTest : public StageTest {
+class PlayerTest : public StagePlayerTest {
 protected:
-    void SetUp() override {
-        StageTest::SetUp();
-        std::memset(InputFlags, 0, sizeof InputFlags);
-        std::memset(SoundRequest, 0, sizeof SoundRequest);
-        P().active = 1;
-        P().x = 540.0;
-        P().y = 300.0;
-    }
-    void TearDown() override {
-        std::memset(InputFlags, 0, sizeof InputFlags);
-        StageTest::TearDown();
-    }
-
-    Player& P() { return S().player; }
     // One frame of the update pass's player part.
     void Frame() {
         P().Update();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,4 +78,24 @@ protected:
     }
 
     std::unique_ptr<StageScene> stage;
+};
+
+// The stage's player alive mid-field, driven straight through its update
+// with no keys unless a test holds them.
+class StagePlayerTest : public StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        std::memset(InputFlags, 0, sizeof InputFlags);
+        std::memset(SoundRequest, 0, sizeof SoundRequest);
+        P().active = 1;
+        P().x = 540.0;
+        P().y = 300.0;
+    }
+    void TearDown() override {
+        std::memset(InputFlags, 0, sizeof InputFlags);
+        StageTest::TearDown();
+    }
+
+    Player& P() { return S().player; }
 };

@@ -24,20 +24,11 @@ struct ShotCall {
     double angle, speed;
 };
 
-class WeaponsTest : public StageTest {
+class WeaponsTest : public StagePlayerTest {
 protected:
     void SetUp() override {
-        StageTest::SetUp();
-        std::memset(InputFlags, 0, sizeof InputFlags);
-        std::memset(SoundRequest, 0, sizeof SoundRequest);
+        StagePlayerTest::SetUp();
         S().status.timeLeft = 100.0;
-        P().active = 1;
-        P().x = 540.0;
-        P().y = 300.0;
-    }
-    void TearDown() override {
-        std::memset(InputFlags, 0, sizeof InputFlags);
-        StageTest::TearDown();
     }
     // A new stage object for the next case of a table.
     void Restart() {
@@ -45,7 +36,6 @@ protected:
         SetUp();
     }
 
-    Player& P() { return S().player; }
     void Play(std::int32_t character, std::int32_t level) {
         SelectedCharacter = character;
         P().powerLevel = level;
