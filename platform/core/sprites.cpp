@@ -73,6 +73,16 @@ void Put(PlatHandle sprite, const Quad& quad) {
 
 double D(float v) { return static_cast<double>(v); }
 
+// Puts the corners at the offsets (x, y) from dst's centre, turned by turn.
+void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4], Turn turn) {
+    const double cx = D(dst.x) + D(dst.w) / 2.0;
+    const double cy = D(dst.y) + D(dst.h) / 2.0;
+    for (int i = 0; i < 4; ++i) {
+        quad->corners[i].x = static_cast<float>(cx + x[i] * turn.c - y[i] * turn.s);
+        quad->corners[i].y = static_cast<float>(cy + x[i] * turn.s + y[i] * turn.c);
+    }
+}
+
 
 }  // namespace
 
@@ -148,15 +158,7 @@ void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, st
     double dx[4];
     double dy[4];
     CornerOffsets(dst, dx, dy);
-    const double cx = D(dst.x) + D(dst.w) / 2.0;
-    const double cy = D(dst.y) + D(dst.h) / 2.0;
-    const Turn turn = TurnOf(angle);
-    const double c = turn.c;
-    const double s = turn.s;
-    for (int i = 0; i < 4; ++i) {
-        quad.corners[i].x = static_cast<float>(cx + dx[i] * c - dy[i] * s);
-        quad.corners[i].y = static_cast<float>(cy + dx[i] * s + dy[i] * c);
-    }
+    PlaceTurned(&quad, dst, dx, dy, TurnOf(angle));
     Put(sprite, quad);
 }
 
@@ -176,29 +178,25 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
     double dx[4];
     double dy[4];
     CornerOffsets(dst, dx, dy);
-    const double cx = D(dst.x) + D(dst.w) / 2.0;
-    const double cy = D(dst.y) + D(dst.h) / 2.0;
     const Turn turnX = TurnOf(angleX);
     const double cxa = turnX.c;
     const double sxa = turnX.s;
     const Turn turnY = TurnOf(angleY);
     const double cya = turnY.c;
     const double sya = turnY.s;
-    const Turn turnZ = TurnOf(angleZ);
-    const double cza = turnZ.c;
-    const double sza = turnZ.s;
+    double x2[4];
+    double y2[4];
     for (int i = 0; i < 4; ++i) {
         // About x: y' = y cos - z sin, z' = y sin + z cos (z starts at 0).
         const double x1 = dx[i];
         const double y1 = dy[i] * cxa;
         const double z1 = dy[i] * sxa;
         // About y: x'' = x cos + z sin.
-        const double x2 = x1 * cya + z1 * sya;
-        const double y2 = y1;
-        // About z, as the flat rotation.
-        quad.corners[i].x = static_cast<float>(cx + x2 * cza - y2 * sza);
-        quad.corners[i].y = static_cast<float>(cy + x2 * sza + y2 * cza);
+        x2[i] = x1 * cya + z1 * sya;
+        y2[i] = y1;
     }
+    // About z, as the flat rotation.
+    PlaceTurned(&quad, dst, x2, y2, TurnOf(angleZ));
     Put(sprite, quad);
 }
 
