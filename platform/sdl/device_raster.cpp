@@ -102,28 +102,32 @@ inline bool SpanInside(const Source& src, const Span& s) {
     return s.u >= 0 && s.v >= 0 && lastU >= 0 && lastV >= 0 && s.u < w && lastU < w && s.v < h && lastV < h;
 }
 
+// One texel onto its pixel by the blend mode; the alpha test drops texels
+// of kAlphaTestLimit or less.
+template <int Mode, bool White, bool Opaque>
+inline void PutTexel(std::uint32_t texel, std::uint32_t quadColour, std::uint32_t& d) {
+    std::uint32_t colour = White ? (texel & 0xFFFFFF) : Modulate(texel, quadColour);
+    if (Mode == 0) {
+        d = colour;
+        return;
+    }
+    std::uint32_t a = Opaque ? (texel >> 24) : Div255((texel >> 24) * (quadColour >> 24));
+    if (a <= kAlphaTestLimit) {
+        return;
+    }
+    if (Mode == 1) {
+        d = (a == 255) ? colour : Mix(colour, d, a);
+    } else if (Mode == 2) {
+        d = AddSaturated(a == 255 ? colour : Scale(colour, a), d);
+    } else {
+        d = Multiply(colour, d);
+    }
+}
+
 template <int Mode, bool White, bool Opaque, bool Clamp>
 void DrawSpanFetching(const Source& src, Span s) {
-    std::uint32_t quadAlpha = src.colour >> 24;
     for (int i = 0; i < s.count; ++i, s.u += s.dudx, s.v += s.dvdx) {
-        std::uint32_t texel = Fetch<Clamp>(src, s.u, s.v);
-        std::uint32_t colour = White ? (texel & 0xFFFFFF) : Modulate(texel, src.colour);
-        if (Mode == 0) {
-            s.dst[i] = colour;
-            continue;
-        }
-        std::uint32_t a = Opaque ? (texel >> 24) : Div255((texel >> 24) * quadAlpha);
-        if (a <= kAlphaTestLimit) {
-            continue;
-        }
-        std::uint32_t& d = s.dst[i];
-        if (Mode == 1) {
-            d = (a == 255) ? colour : Mix(colour, d, a);
-        } else if (Mode == 2) {
-            d = AddSaturated(a == 255 ? colour : Scale(colour, a), d);
-        } else {
-            d = Multiply(colour, d);
-        }
+        PutTexel<Mode, White, Opaque>(Fetch<Clamp>(src, s.u, s.v), src.colour, s.dst[i]);
     }
 }
 
@@ -179,7 +183,6 @@ template <int Mode, bool White, bool Opaque>
 void DrawRow(const Source& src, Span s) {
     const std::uint32_t* texels =
         src.texels + static_cast<std::size_t>(s.v >> 16) * src.width + (s.u >> 16);
-    std::uint32_t quadAlpha = src.colour >> 24;
     int start = 0;
 #ifdef __SSE2__
     if ((Mode == 1 || Mode == 2) && White && Opaque) {
@@ -187,24 +190,7 @@ void DrawRow(const Source& src, Span s) {
     }
 #endif
     for (int i = start; i < s.count; ++i) {
-        std::uint32_t texel = texels[i];
-        std::uint32_t colour = White ? (texel & 0xFFFFFF) : Modulate(texel, src.colour);
-        if (Mode == 0) {
-            s.dst[i] = colour;
-            continue;
-        }
-        std::uint32_t a = Opaque ? (texel >> 24) : Div255((texel >> 24) * quadAlpha);
-        if (a <= kAlphaTestLimit) {
-            continue;
-        }
-        std::uint32_t& d = s.dst[i];
-        if (Mode == 1) {
-            d = (a == 255) ? colour : Mix(colour, d, a);
-        } else if (Mode == 2) {
-            d = AddSaturated(a == 255 ? colour : Scale(colour, a), d);
-        } else {
-            d = Multiply(colour, d);
-        }
+        PutTexel<Mode, White, Opaque>(texels[i], src.colour, s.dst[i]);
     }
 }
 
