@@ -414,11 +414,5 @@ void Enemy::UpdateKind15(Player& player) {
         Fire(5, heading, 0.0, 0.0, 0, player);
         fireTimer += 60;
     }
-    CountDownFireTimer();
-    TurnToward(player.x, player.y, kTurnOneDegree);
-    CellStep(15, 8);
-    if (frame % 5 == 0) {
-        TrailActor(5);
-    }
-    VelocityStep();
+    UpdateKind9(player);  // then homes in as kind 9 does
 }
