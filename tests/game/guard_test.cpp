@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,24 @@ protected:
                 g.Update(pools->player);
                 g.Confine();
             }
+        }
+    }
+
+    // Passes guard 0 through the timers in order, checking its alpha and
+    // mode after each.
+    struct Step {
+        int timer;
+        std::int32_t alpha, mode;
+    };
+    void CheckCourse(std::initializer_list<Step> steps) {
+        int t = 0;
+        for (const Step& s : steps) {
+            while (t <= s.timer) {
+                Pass();
+                ++t;
+            }
+            EXPECT_EQ(G(0).alpha, s.alpha) << "after timer " << s.timer;
+            EXPECT_EQ(G(0).mode, s.mode) << "after timer " << s.timer;
         }
     }
 
@@ -247,20 +266,7 @@ TEST_F(GuardTest, BurstFieldSpawns56BlastsAndEndsAtTimer110) {
 
 TEST_F(GuardTest, BurstFieldFadesInHoldsAndFadesOut) {
     SpawnGuard(500.0, 300.0, 4, 0);
-    struct Step {
-        int timer;
-        std::int32_t alpha, mode;
-    };
-    const Step steps[] = {{0, 1, 1}, {49, 50, 1}, {59, 50, 1}, {60, 50, 2}, {61, 49, 2}, {109, 1, 2}};
-    int t = 0;
-    for (const Step& s : steps) {
-        while (t <= s.timer) {
-            Pass();
-            ++t;
-        }
-        EXPECT_EQ(G(0).alpha, s.alpha) << "after timer " << s.timer;
-        EXPECT_EQ(G(0).mode, s.mode) << "after timer " << s.timer;
-    }
+    CheckCourse({{0, 1, 1}, {49, 50, 1}, {59, 50, 1}, {60, 50, 2}, {61, 49, 2}, {109, 1, 2}});
 }
 
 TEST_F(GuardTest, RandomDrawsAreMadeEvenWithTheShotPoolFull) {
@@ -314,20 +320,7 @@ TEST_F(GuardTest, AuraRidesOnThePlayerSpawns85ShotsAndEndsAt170) {
 
 TEST_F(GuardTest, AuraAlphaCourse) {
     SpawnGuard(500.0, 300.0, 5, 0);
-    struct Step {
-        int timer;
-        std::int32_t alpha, mode;
-    };
-    const Step steps[] = {{0, 3, 1}, {48, 99, 1}, {49, 100, 1}, {120, 100, 2}, {121, 98, 2}};
-    int t = 0;
-    for (const Step& s : steps) {
-        while (t <= s.timer) {
-            Pass();
-            ++t;
-        }
-        EXPECT_EQ(G(0).alpha, s.alpha) << "after timer " << s.timer;
-        EXPECT_EQ(G(0).mode, s.mode) << "after timer " << s.timer;
-    }
+    CheckCourse({{0, 3, 1}, {48, 99, 1}, {49, 100, 1}, {120, 100, 2}, {121, 98, 2}});
 }
 
 TEST_F(GuardTest, EraserColumnFallsThenRisesUntilAboveMinus100) {
