@@ -18,4 +18,14 @@ bool WriteMusic(const std::string& folder);
 // Creates the folders of path and writes bytes to it.
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// Little-endian words, as BMP and WAV headers hold them.
+inline void Put16(std::vector<std::uint8_t>* out, std::uint32_t v) {
+    out->push_back(static_cast<std::uint8_t>(v));
+    out->push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void Put32(std::vector<std::uint8_t>* out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
 }  // namespace Assets

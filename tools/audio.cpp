@@ -15,14 +15,8 @@ namespace {
 constexpr int kRate = 22050;
 constexpr double kPi = 3.141592653589793;
 
-void Put16(std::vector<std::uint8_t>* out, std::uint32_t v) {
-    out->push_back(static_cast<std::uint8_t>(v));
-    out->push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>* out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+using Assets::Put16;
+using Assets::Put32;
 
 std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
     std::vector<std::uint8_t> out;

@@ -375,14 +375,8 @@ Canvas Draw(const Picture& p) {
     return c;
 }
 
-void Put16(std::vector<std::uint8_t>* out, std::uint32_t v) {
-    out->push_back(static_cast<std::uint8_t>(v));
-    out->push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>* out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+using Assets::Put16;
+using Assets::Put32;
 
 // A bottom-up 24-bit BI_RGB bitmap.
 std::vector<std::uint8_t> Bmp24(const Canvas& c) {
