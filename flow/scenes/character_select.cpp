@@ -65,6 +65,24 @@ std::int32_t WrapCharacter(std::int32_t character) {
     return character;
 }
 
+struct ActorSet {
+    int portrait;
+    int plate;
+    int banner;
+};
+constexpr ActorSet kSetA = {kSlotPortraitA, kSlotPlateA, kSlotBannerA};
+constexpr ActorSet kSetB = {kSlotPortraitB, kSlotPlateB, kSlotBannerB};
+
+// The shown set slides out and the other comes in showing character c.
+void SwapSets(Actor* actors, const ActorSet& shown, const ActorSet& next, std::int32_t c) {
+    actors[shown.portrait].leaving = 1;
+    actors[next.portrait].InitMenuPortrait(kPortraitX, kPortraitY, c);
+    actors[shown.plate].leaving = 1;
+    actors[next.plate].InitMenuNamePlate(198, 52, c);
+    actors[shown.banner].leaving = 1;
+    actors[next.banner].InitMenuNameBanner(469, 515, c);
+}
+
 }  // namespace
 
 CharacterSelectScene::CharacterSelectScene() {
@@ -237,19 +255,9 @@ void CharacterSelectScene::ChangeCharacter(std::int32_t direction) {
     inputDelay = 0;
     const std::int32_t c = SelectedCharacter;
     if (portraitA.active != 0) {
-        portraitA.leaving = 1;
-        portraitB.InitMenuPortrait(kPortraitX, kPortraitY, c);
-        actors[kSlotPlateA].leaving = 1;
-        actors[kSlotPlateB].InitMenuNamePlate(198, 52, c);
-        actors[kSlotBannerA].leaving = 1;
-        actors[kSlotBannerB].InitMenuNameBanner(469, 515, c);
+        SwapSets(actors, kSetA, kSetB, c);
     } else if (portraitB.active != 0) {
-        portraitB.leaving = 1;
-        portraitA.InitMenuPortrait(kPortraitX, kPortraitY, c);
-        actors[kSlotPlateB].leaving = 1;
-        actors[kSlotPlateA].InitMenuNamePlate(198, 52, c);
-        actors[kSlotBannerB].leaving = 1;
-        actors[kSlotBannerA].InitMenuNameBanner(469, 515, c);
+        SwapSets(actors, kSetB, kSetA, c);
     }
 }
 
