@@ -253,38 +253,42 @@ std::string BaseName(const char* file) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// Calls paint(x, y, d) for every pixel of the cell at (x0, y0), d being the
+// distance of the pixel's centre from the cell's centre.
+template <class Paint>
+void ForEachPixelOfCell(const Picture& p, int x0, int y0, Paint paint) {
+    const double cx = x0 + p.cellW / 2.0;
+    const double cy = y0 + p.cellH / 2.0;
+    for (int y = y0; y < y0 + p.cellH; ++y) {
+        for (int x = x0; x < x0 + p.cellW; ++x) {
+            paint(x, y, std::hypot(x + 0.5 - cx, y + 0.5 - cy));
+        }
+    }
+}
+
 void DrawCell(Canvas* c, const Picture& p, int x0, int y0, int index) {
     const std::uint32_t colour = CellColour(index, p.tint);
     const std::string number = std::to_string(index);
     switch (p.look) {
         case Look::Disc: {
-            const double cx = x0 + p.cellW / 2.0;
-            const double cy = y0 + p.cellH / 2.0;
             const double r = std::min(p.cellW, p.cellH) * 0.46;
-            for (int y = y0; y < y0 + p.cellH; ++y) {
-                for (int x = x0; x < x0 + p.cellW; ++x) {
-                    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                    if (d <= r) {
-                        c->Set(x, y, Safe(Scale(colour, 1.0 - 0.4 * d / r)));
-                    }
+            ForEachPixelOfCell(p, x0, y0, [&](int x, int y, double d) {
+                if (d <= r) {
+                    c->Set(x, y, Safe(Scale(colour, 1.0 - 0.4 * d / r)));
                 }
-            }
+            });
             DrawCentred(c, x0, y0, p.cellW, p.cellH, number, 0xFEFEFE);
             break;
         }
         case Look::Ring: {
-            const double cx = x0 + p.cellW / 2.0;
-            const double cy = y0 + p.cellH / 2.0;
             const double r = std::min(p.cellW, p.cellH) * 0.47;
-            for (int y = y0; y < y0 + p.cellH; ++y) {
-                for (int x = x0; x < x0 + p.cellW; ++x) {
-                    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                    if (d <= r && d >= r * 0.7) {
-                        c->Set(x, y, Safe(Scale(colour, 0.6 + 0.4 * (d - r * 0.7) / (r * 0.3))));
-                    }
+            ForEachPixelOfCell(p, x0, y0, [&](int x, int y, double d) {
+                if (d <= r && d >= r * 0.7) {
+                    c->Set(x, y, Safe(Scale(colour, 0.6 + 0.4 * (d - r * 0.7) / (r * 0.3))));
                 }
-            }
+            });
             // A mark at the top shows the ring's turn.
+            const double cx = x0 + p.cellW / 2.0;
             c->Fill(static_cast<int>(cx) - 3, y0 + 2, 6, static_cast<int>(r * 0.3), 0xFEFEFE);
             break;
         }
