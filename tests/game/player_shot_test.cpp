@@ -11,6 +11,7 @@
 #include "stage/actor.h"
 #include "stage/enemy.h"
 #include "stage/player.h"
+#include "tests/game/pool_links.h"
 
 namespace {
 
@@ -37,16 +38,11 @@ struct Pools {
             enemyTable[i] = &enemies[i];
             EnemyTable[i] = &enemies[i];
         }
-        for (int i = 0; i < kActorPoolSize; ++i) {
-            actors[i].active = 0;
-            actors[i].slot = i;
-            ActorTable[i] = &actors[i];
-        }
         for (Actor& a : actors) {
-            for (int i = 0; i < kActorPoolSize; ++i) {
-                a.peers[i] = &actors[i];
-            }
+            a.active = 0;
         }
+        LinkPool(actors, ActorTable);
+        LinkPeers(actors);
         player.x = 540.0;
         player.y = 500.0;
     }
