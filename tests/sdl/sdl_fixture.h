@@ -88,25 +88,34 @@ inline void StopPlatform() {
     Core::Reset();
 }
 
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// v little-endian at byte at of file, as BMP and WAV headers hold it.
+inline void PutLe32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
 // 24-bit BI_RGB BMP, rows given top first as 0xRRGGBB.
 inline void WriteBmp(const std::string& path, int w, int h, const std::vector<std::uint32_t>& rgb) {
     int stride = (w * 3 + 3) & ~3;
     std::vector<std::uint8_t> file(54 + static_cast<std::size_t>(stride) * h, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        }
-    };
     file[0] = 'B';
     file[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
+    PutLe32(file, 2, static_cast<std::uint32_t>(file.size()));
+    PutLe32(file, 10, 54);
+    PutLe32(file, 14, 40);
+    PutLe32(file, 18, static_cast<std::uint32_t>(w));
+    PutLe32(file, 22, static_cast<std::uint32_t>(h));
     file[26] = 1;
     file[28] = 24;
-    put32(34, static_cast<std::uint32_t>(stride * h));
+    PutLe32(file, 34, static_cast<std::uint32_t>(stride * h));
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = &file[54 + static_cast<std::size_t>(h - 1 - y) * stride];
         for (int x = 0; x < w; ++x) {
@@ -116,10 +125,7 @@ inline void WriteBmp(const std::string& path, int w, int h, const std::vector<st
             row[x * 3 + 2] = static_cast<std::uint8_t>(c >> 16);
         }
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+    WriteBytes(path, std::string(file.begin(), file.end()));
 }
 
 // 32-bit BMP with an alpha channel (BITMAPV4HEADER, BI_BITFIELDS), rows top
@@ -127,34 +133,26 @@ inline void WriteBmp(const std::string& path, int w, int h, const std::vector<st
 inline void WriteBmp32(const std::string& path, int w, int h, const std::vector<std::uint32_t>& argb) {
     constexpr std::size_t kData = 14 + 108;
     std::vector<std::uint8_t> file(kData + static_cast<std::size_t>(w) * h * 4, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        }
-    };
     file[0] = 'B';
     file[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(file.size()));
-    put32(10, kData);
-    put32(14, 108);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
+    PutLe32(file, 2, static_cast<std::uint32_t>(file.size()));
+    PutLe32(file, 10, kData);
+    PutLe32(file, 14, 108);
+    PutLe32(file, 18, static_cast<std::uint32_t>(w));
+    PutLe32(file, 22, static_cast<std::uint32_t>(h));
     file[26] = 1;
     file[28] = 32;
-    put32(30, 3);
-    put32(54, 0x00FF0000u);
-    put32(58, 0x0000FF00u);
-    put32(62, 0x000000FFu);
-    put32(66, 0xFF000000u);
+    PutLe32(file, 30, 3);
+    PutLe32(file, 54, 0x00FF0000u);
+    PutLe32(file, 58, 0x0000FF00u);
+    PutLe32(file, 62, 0x000000FFu);
+    PutLe32(file, 66, 0xFF000000u);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            put32(kData + (static_cast<std::size_t>(h - 1 - y) * w + x) * 4, argb[static_cast<std::size_t>(y) * w + x]);
+            PutLe32(file, kData + (static_cast<std::size_t>(h - 1 - y) * w + x) * 4, argb[static_cast<std::size_t>(y) * w + x]);
         }
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+    WriteBytes(path, std::string(file.begin(), file.end()));
 }
 
 inline void WriteSolidBmp(const std::string& path, int w, int h, std::uint32_t rgb) {
@@ -164,41 +162,26 @@ inline void WriteSolidBmp(const std::string& path, int w, int h, std::uint32_t r
 // 16-bit mono PCM WAV.
 inline void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int rate) {
     std::vector<std::uint8_t> file(44 + samples.size() * 2, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        }
-    };
     auto put16 = [&](std::size_t at, std::uint16_t v) {
         file[at] = static_cast<std::uint8_t>(v);
         file[at + 1] = static_cast<std::uint8_t>(v >> 8);
     };
     std::copy_n("RIFF", 4, file.begin());
-    put32(4, static_cast<std::uint32_t>(file.size() - 8));
+    PutLe32(file, 4, static_cast<std::uint32_t>(file.size() - 8));
     std::copy_n("WAVEfmt ", 8, file.begin() + 8);
-    put32(16, 16);
+    PutLe32(file, 16, 16);
     put16(20, 1);
     put16(22, 1);
-    put32(24, static_cast<std::uint32_t>(rate));
-    put32(28, static_cast<std::uint32_t>(rate * 2));
+    PutLe32(file, 24, static_cast<std::uint32_t>(rate));
+    PutLe32(file, 28, static_cast<std::uint32_t>(rate * 2));
     put16(32, 2);
     put16(34, 16);
     std::copy_n("data", 4, file.begin() + 36);
-    put32(40, static_cast<std::uint32_t>(samples.size() * 2));
+    PutLe32(file, 40, static_cast<std::uint32_t>(samples.size() * 2));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         put16(44 + i * 2, static_cast<std::uint16_t>(samples[i]));
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    WriteBytes(path, std::string(file.begin(), file.end()));
 }
 
 inline std::string ReadBytes(const std::string& path) {
