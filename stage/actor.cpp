@@ -12,13 +12,7 @@ constexpr double kRightAngleSpin = kHalfPi;  // drawn as 1 unit, not a quarter t
 
 // What the initialiser of an effect kind sets besides position and motion.
 struct EffectStart {
-    std::int32_t drawW;
-    std::int32_t drawH;
-    std::int32_t srcX;
-    std::int32_t srcY;
-    std::int32_t srcW;
-    std::int32_t srcH;
-    std::int32_t alpha;
+    ActorLook look;
     bool setsSpin;
     double spin;
 };
@@ -279,6 +273,16 @@ void Actor::MotionStep() {
     timer += 1;
 }
 
+void Actor::SetLook(const ActorLook& look) {
+    drawW = look.drawW;
+    drawH = look.drawH;
+    srcX = look.srcX;
+    srcY = look.srcY;
+    srcW = look.srcW;
+    srcH = look.srcH;
+    alpha = look.alpha;
+}
+
 void Actor::InitEffect(double atX, double atY, std::int32_t newKind, std::int32_t arg1,
                        std::int32_t arg2) {
     const EffectStart& s = kEffectStarts[newKind];
@@ -290,13 +294,7 @@ void Actor::InitEffect(double atX, double atY, std::int32_t newKind, std::int32_
     x = atX;
     y = atY;
     vx = vy = ax = ay = 0.0;
-    drawW = s.drawW;
-    drawH = s.drawH;
-    srcX = s.srcX;
-    srcY = s.srcY;
-    srcW = s.srcW;
-    srcH = s.srcH;
-    alpha = s.alpha;
+    SetLook(s.look);
     if (s.setsSpin) {
         spin = s.spin;
     }

@@ -37,6 +37,17 @@ enum ActorKind : std::int32_t {
 constexpr std::int32_t kActorReservedKind = 100;
 constexpr int kActorReservedFirstSlot = 190;
 
+// How an actor looks: its drawn size, the cell of its picture, its opacity.
+struct ActorLook {
+    std::int32_t drawW;
+    std::int32_t drawH;
+    std::int32_t srcX;
+    std::int32_t srcY;
+    std::int32_t srcW;
+    std::int32_t srcH;
+    std::int32_t alpha;
+};
+
 class Actor {
 public:
     Actor();
@@ -49,6 +60,7 @@ public:
     // Stage effect kinds 1 to 11.
     void InitEffect(double atX, double atY, std::int32_t newKind, std::int32_t arg1, std::int32_t arg2);
     void MotionStep();
+    void SetLook(const ActorLook& look);
 
     // Stage event kinds 1011 to 1033.
     void InitTitlePart(double atX, double atY, std::int32_t newKind);

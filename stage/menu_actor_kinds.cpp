@@ -24,19 +24,9 @@ constexpr double kMenuSpin = kHalfPi;
 // The portrait stops sliding left here.
 constexpr double kPortraitStopX = 544.0;
 
-struct MenuLook {
-    std::int32_t drawW;
-    std::int32_t drawH;
-    std::int32_t srcX;
-    std::int32_t srcY;
-    std::int32_t srcW;
-    std::int32_t srcH;
-    std::int32_t alpha;
-};
-
 // Indexed by kind - 101: the look of variant 0 (the name pictures take
 // their source row from the character).
-constexpr MenuLook kMenuLooks[kMenuKindCount] = {
+constexpr ActorLook kMenuLooks[kMenuKindCount] = {
     {800, 600, 0, 0, 800, 600, 0},     // 101 overlay fading in
     {800, 600, 0, 0, 800, 600, 255},   // 102 overlay fading out
     {800, 600, 0, 0, 800, 600, 0},     // 103 closing fade
@@ -48,8 +38,8 @@ constexpr MenuLook kMenuLooks[kMenuKindCount] = {
     {513, 63, 0, 0, 513, 63, 0},       // 109 name banner
     {64, 300, 0, 64, 64, 300, 0},      // 110 falling strip
 };
-constexpr MenuLook kLowerPanel = {400, 95, 0, 95, 400, 95, 0};
-constexpr MenuLook kLeftwardBand = {800, 32, 0, 0, 800, 32, 0};
+constexpr ActorLook kLowerPanel = {400, 95, 0, 95, 400, 95, 0};
+constexpr ActorLook kLeftwardBand = {800, 32, 0, 0, 800, 32, 0};
 
 void Begin(Actor& actor, double x, double y, std::int32_t kind, std::int32_t variant) {
     actor.variant = variant;
@@ -63,19 +53,9 @@ void Begin(Actor& actor, double x, double y, std::int32_t kind, std::int32_t var
     actor.spin = kMenuSpin;
 }
 
-void SetLook(Actor& actor, const MenuLook& look) {
-    actor.drawW = look.drawW;
-    actor.drawH = look.drawH;
-    actor.srcX = look.srcX;
-    actor.srcY = look.srcY;
-    actor.srcW = look.srcW;
-    actor.srcH = look.srcH;
-    actor.alpha = look.alpha;
-}
-
 void BeginWithLook(Actor& actor, double x, double y, std::int32_t kind, std::int32_t variant) {
     Begin(actor, x, y, kind, variant);
-    SetLook(actor, kMenuLooks[kind - kMenuKindFirst]);
+    actor.SetLook(kMenuLooks[kind - kMenuKindFirst]);
 }
 
 void SetVelocity(Actor& actor, double vx, double vy) {
@@ -180,9 +160,9 @@ void Actor::InitMenuBackdrop(double atX, double atY, std::int32_t newVariant) {
 void Actor::InitMenuPanel(double atX, double atY, std::int32_t newVariant) {
     Begin(*this, atX, atY, kKindPanel, newVariant);
     if (newVariant == 0) {
-        SetLook(*this, kMenuLooks[kKindPanel - kMenuKindFirst]);
+        SetLook(kMenuLooks[kKindPanel - kMenuKindFirst]);
     } else if (newVariant == 1) {
-        SetLook(*this, kLowerPanel);
+        SetLook(kLowerPanel);
     } else {
         alpha = 0;
     }
@@ -196,10 +176,10 @@ void Actor::InitMenuPortrait(double atX, double atY, std::int32_t newVariant) {
 void Actor::InitMenuBand(double atX, double atY, std::int32_t newVariant) {
     Begin(*this, atX, atY, kKindBand, newVariant);
     if (newVariant == 0) {
-        SetLook(*this, kMenuLooks[kKindBand - kMenuKindFirst]);
+        SetLook(kMenuLooks[kKindBand - kMenuKindFirst]);
         SetVelocity(*this, 1.0, 0);
     } else {
-        SetLook(*this, kLeftwardBand);
+        SetLook(kLeftwardBand);
         SetVelocity(*this, -1.0, 0);
     }
 }

@@ -13,13 +13,7 @@ constexpr double kQuarterTurn = 16384.0;
 
 struct EventStart {
     std::int32_t kind;
-    std::int32_t drawW;
-    std::int32_t drawH;
-    std::int32_t srcX;
-    std::int32_t srcY;
-    std::int32_t srcW;
-    std::int32_t srcH;
-    std::int32_t alpha;
+    ActorLook look;
     double vy;
     double spin;
 };
@@ -52,13 +46,7 @@ void StartEvent(Actor& a, double x, double y, const EventStart& s) {
     a.y = y;
     a.vx = a.ax = a.ay = 0.0;
     a.vy = s.vy;
-    a.drawW = s.drawW;
-    a.drawH = s.drawH;
-    a.srcX = s.srcX;
-    a.srcY = s.srcY;
-    a.srcW = s.srcW;
-    a.srcH = s.srcH;
-    a.alpha = s.alpha;
+    a.SetLook(s.look);
     a.spin = s.spin;
 }
 
