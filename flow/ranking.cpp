@@ -1,8 +1,10 @@
 #include "flow/ranking.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +24,31 @@ bool IsSeparator(int c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Only a regular file is a ranking: a FIFO would hold the start of the game
+// for ever and a device such as /dev/zero would never end, so anything else
+// reads as a file that cannot be opened. The open does not wait for a FIFO's
+// writer.
+std::FILE* OpenRankingFile() {
+    const int fd = ::open(kRankingFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        file = ::fdopen(fd, "r");
+    }
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return file;
+}
+
 }  // namespace
 
 RankingTable::RankingTable() {
     std::memset(tokenBuffer_, 0, sizeof(tokenBuffer_));
-    std::FILE* file = std::fopen(kRankingFileName, "r");
+    std::FILE* file = OpenRankingFile();
     if (file == nullptr) {
         return;
     }
@@ -54,14 +76,23 @@ RankingRecord* RankingTable::Records() { return records_; }
 
 RankingRecord RankingTable::GetRecord(int index) { return records_[index]; }
 
+// The next byte of the file, or EOF once the file or the read limit ends.
+int RankingTable::NextByte(std::FILE* file) {
+    if (bytesLeftToRead_ == 0) {
+        return EOF;
+    }
+    --bytesLeftToRead_;
+    return std::fgetc(file);
+}
+
 // Skips separators, then keeps at most 199 bytes of the token so the buffer
 // always ends in a NUL; the rest of a longer token is dropped, so the
 // following tokens stay in their places. False at the end of the file.
 bool RankingTable::ReadToken(std::FILE* file) {
     std::memset(tokenBuffer_, 0, sizeof(tokenBuffer_));
-    int c = std::fgetc(file);
+    int c = NextByte(file);
     while (c != EOF && IsSeparator(c)) {
-        c = std::fgetc(file);
+        c = NextByte(file);
     }
     if (c == EOF) {
         return false;
@@ -72,7 +103,7 @@ bool RankingTable::ReadToken(std::FILE* file) {
             tokenBuffer_[length] = static_cast<char>(c);
             ++length;
         }
-        c = std::fgetc(file);
+        c = NextByte(file);
     }
     return true;
 }
@@ -126,6 +157,7 @@ void RankingTable::ScanNumber(std::int32_t* field) {
 // Forty tokens in record order, name, score, extra, character; every step
 // runs whatever the earlier ones found.
 void RankingTable::ReadFrom(std::FILE* file) {
+    bytesLeftToRead_ = kRankingReadLimit;
     for (RankingRecord& record : records_) {
         for (int field = 0; field < 4; ++field) {
             if (!ReadToken(file)) {
@@ -177,32 +209,91 @@ namespace {
 // Makes the rename itself durable; a folder that cannot be opened or synced
 // costs only that, the new file is already in place.
 void SyncCurrentFolder() {
-    const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
 }
 
+enum class OldFile { kNone, kWritable, kKept };
+
+// Whether a plain rewrite could write the "Quorbent" there is now. A rename
+// would replace a file whatever its own permission says, so a file this
+// user may not write, one on a read-only disk, or anything but a regular
+// file must be kept as it is. The open neither empties the file nor waits
+// for a FIFO's reader.
+OldFile CheckOldFile(struct stat* info) {
+    const int fd = ::open(kRankingFileName, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? OldFile::kNone : OldFile::kKept;
+    }
+    const bool regular = ::fstat(fd, info) == 0 && S_ISREG(info->st_mode);
+    ::close(fd);
+    return regular ? OldFile::kWritable : OldFile::kKept;
+}
+
+// The new file is made with 0666 less the umask, as "w" makes it; one that
+// replaces an old file keeps that file's mode and, where this user may give
+// it, its owner, as a plain rewrite keeps them.
+void KeepModeAndOwner(int fd, const struct stat& old) {
+    ::fchmod(fd, old.st_mode & 0777);
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Another user's file becomes this user's, as after any rename.
+        }
+    }
+}
+
 }  // namespace
 
-// A crash or a full disk in the middle of a plain rewrite would lose the
-// whole ranking, so the new content goes to a file beside it first and only
-// a complete, synced copy replaces the old one.
-bool RankingTable::Save() {
-    std::FILE* file = std::fopen(kRankingTempFileName, "w");
+// Every byte written and synced; the descriptor is closed in every case.
+bool RankingTable::WriteSynced(int fd) {
+    std::FILE* file = ::fdopen(fd, "w");
     if (file == nullptr) {
+        ::close(fd);
         return false;
     }
     bool ok = WriteTo(file);
     ok = std::fflush(file) == 0 && ok;
     ok = ::fsync(::fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(kRankingTempFileName, kRankingFileName) == 0) {
+    return ok;
+}
+
+bool RankingTable::SaveInPlace() {
+    const int fd = ::open(kRankingFileName, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0 && WriteSynced(fd);
+}
+
+// A crash or a full disk in the middle of a plain rewrite would lose the
+// whole ranking, so the new content goes to a file beside it first and only
+// a complete, synced copy replaces the old one. A stale temporary file of a
+// killed run is removed first, and the temporary file is made afresh, never
+// through a link, so no other file is ever written.
+bool RankingTable::Save() {
+    struct stat old {};
+    const OldFile state = CheckOldFile(&old);
+    if (state == OldFile::kKept) {
+        return false;
+    }
+    ::unlink(kRankingTempFileName);
+    const int fd = ::open(kRankingTempFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A folder that takes no new file still lets a writable file be
+        // rewritten where it is; a disk too full for one more file is too
+        // full for that.
+        const bool diskFull = errno == ENOSPC || errno == EDQUOT;
+        return state == OldFile::kWritable && !diskFull && SaveInPlace();
+    }
+    if (state == OldFile::kWritable) {
+        KeepModeAndOwner(fd, old);
+    }
+    if (WriteSynced(fd) && std::rename(kRankingTempFileName, kRankingFileName) == 0) {
         SyncCurrentFolder();
         return true;
     }
-    std::remove(kRankingTempFileName);
+    ::unlink(kRankingTempFileName);
     return false;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The ten-place ranking and its file "Quorbent" beside the program.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 constexpr int kRankingSize = 10;
 constexpr int kRankingNameBytes = 12;
 constexpr int kRankingTokenBytes = 200;
+// A real file is about 400 bytes; what lies past this many is never read,
+// as tokens past the 40th are not.
+constexpr std::size_t kRankingReadLimit = 1u << 20;
 
 class RankingRecord {
 public:
@@ -33,23 +37,31 @@ public:
     virtual RankingRecord* Records();
     virtual RankingRecord GetRecord(int index);
 
-    // The file's 40 tokens read from, or written to, an open stream.
+    // The file's 40 tokens read from, or written to, an open stream; no more
+    // than kRankingReadLimit bytes are read.
     void ReadFrom(std::FILE* file);
     // False when any write fails.
     bool WriteTo(std::FILE* file);
     // Rewrites "Quorbent" through a file beside it that is renamed over it
-    // only once it is completely on disk. False, with the old file left as
-    // it was, when any step fails.
+    // only once it is completely on disk; where the folder takes no new
+    // file, rewrites a writable "Quorbent" where it is. A "Quorbent" the game
+    // may not write, or that is no regular file, is left alone. False when
+    // nothing was saved: the old file is as it was, unless a rewrite in place
+    // failed part-way.
     bool Save();
 
 private:
+    int NextByte(std::FILE* file);
     bool ReadToken(std::FILE* file);
     void ScanName(char* name);
     void ScanNumber(std::int32_t* field);
     bool WriteToken(std::FILE* file);
+    bool WriteSynced(int fd);
+    bool SaveInPlace();
 
     RankingRecord records_[kRankingSize];
     char tokenBuffer_[kRankingTokenBytes];
+    std::size_t bytesLeftToRead_ = 0;
 };
 
 extern const char* const kRankingFileName;

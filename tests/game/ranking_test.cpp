@@ -1,13 +1,20 @@
 #include "flow/ranking.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <optional>
@@ -30,6 +37,7 @@ protected:
         fs::permissions(folder_.Path(), fs::perms::owner_all, fs::perm_options::add);
     }
 
+public:
     static std::string ReadFile(const char* name) {
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -72,6 +80,7 @@ protected:
         }
     }
 
+protected:
     TestSupport::TempFolder folder_{"ranking"};
     std::optional<TestSupport::CurrentFolder> inFolder_;
 };
@@ -281,57 +290,331 @@ TEST_F(RankingFileTest, BinaryGarbageNeverBreaksTheTable) {
         << "nothing but the ranking file is left behind";
 }
 
-// The old file must survive every failed rewrite, and the table in memory
-// keeps the insertion all the same.
-void ExpectOldFileKept(RankingTable& table, const std::string& before, const std::string& after) {
-    EXPECT_EQ(after, before);
-    EXPECT_STREQ(table.GetRecord(0).name, "WINNER");
-    EXPECT_EQ(table.GetRecord(0).score, 5000);
-}
-
-TEST_F(RankingFileTest, FolderSquattingOnTheTemporaryNameKeepsTheOldFile) {
-    WriteTokens(FortyTokens());
-    const std::string before = ReadFile(kRankingFileName);
-    fs::create_directory(kRankingTempFileName);
+// What a failed rewrite must leave: the old file as it was, and the table in
+// memory with the insertion all the same. "" when both hold.
+std::string InsertKeepsTheOldFile() {
+    const std::string before = RankingFileTest::ReadFile(kRankingFileName);
     RankingTable table;
     table.Insert("WINNER", 5000, 0, 1);
-    ExpectOldFileKept(table, before, ReadFile(kRankingFileName));
-    EXPECT_TRUE(fs::is_directory(kRankingTempFileName));
+    if (RankingFileTest::ReadFile(kRankingFileName) != before) {
+        return "the old file was changed";
+    }
+    if (std::strcmp(table.GetRecord(0).name, "WINNER") != 0 || table.GetRecord(0).score != 5000) {
+        return "the table lost the insertion";
+    }
+    return "";
+}
+
+std::string ReadsBackTheWinner() {
+    RankingTable reread;
+    if (std::strcmp(reread.GetRecord(0).name, "WINNER") != 0 || reread.GetRecord(0).score != 5000) {
+        return "the insertion was not saved";
+    }
+    return "";
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr unsigned kChildSeconds = 20;
+
+// What some cases need and a test running as root lacks: a user whom file
+// permissions bind ("nobody"), a view of the mounts of its own, or a guard
+// against a call that never returns. The body runs in a child process and
+// returns "" when its checks pass, what failed otherwise, or "skip: why"
+// when the case cannot be made on this machine.
+struct ChildNeeds {
+    bool nobody = false;
+    bool ownMounts = false;
+};
+
+std::string Prepare(const ChildNeeds& needs) {
+    if (needs.ownMounts &&
+        (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+        return std::string("skip: no mount namespace of its own here (") + std::strerror(errno) + ")";
+    }
+    if (needs.nobody && geteuid() == 0 &&
+        (chown(".", kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
+         setuid(kNobody) != 0)) {
+        return std::string("skip: cannot become the user nobody (") + std::strerror(errno) + ")";
+    }
+    return "";
+}
+
+std::string InChild(const ChildNeeds& needs, const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return "no pipe";
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        alarm(kChildSeconds);
+        std::string result = Prepare(needs);
+        if (result.empty()) {
+            result = body();
+        }
+        if (write(channel[1], result.data(), result.size()) < 0) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char chunk[256];
+    for (ssize_t n; (n = read(channel[0], chunk, sizeof(chunk))) > 0;) {
+        result.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        return "no child process";
+    }
+    if (WIFSIGNALED(status)) {
+        return WTERMSIG(status) == SIGALRM ? "still running after " + std::to_string(kChildSeconds) + " s"
+                                           : "killed by signal " + std::to_string(WTERMSIG(status));
+    }
+    return WEXITSTATUS(status) == 0 ? result : "the child failed";
+}
+
+#define EXPECT_CHILD(needs, body)                                       \
+    do {                                                                \
+        const std::string childResult = InChild(needs, body);           \
+        if (childResult.rfind("skip: ", 0) == 0) {                      \
+            GTEST_SKIP() << childResult.substr(6);                      \
+        }                                                               \
+        EXPECT_EQ(childResult, "");                                     \
+    } while (false)
+
+mode_t ModeOf(const char* name) {
+    struct stat info {};
+    return stat(name, &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// The cases a plain rewrite decides by the file's and the folder's
+// permissions, for a user other than root.
+struct PermissionCase {
+    const char* what;
+    mode_t fileMode;  // 0: no file
+    mode_t folderMode;
+    bool staleTemp;
+    bool saved;
+};
+void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.what; }
+
+class RankingPermissionTest : public RankingFileTest, public ::testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(RankingPermissionTest, SavesExactlyWhereAPlainRewriteCould) {
+    const PermissionCase c = GetParam();
+    EXPECT_CHILD(ChildNeeds{.nobody = true}, [c] {
+        if (c.fileMode != 0) {
+            WriteTokens(FortyTokens());
+            chmod(kRankingFileName, c.fileMode);
+        }
+        if (c.staleTemp) {
+            WriteFile(kRankingTempFileName, "left by a killed run");
+        }
+        chmod(".", c.folderMode);
+        if (!c.saved) {
+            const std::string kept = InsertKeepsTheOldFile();
+            if (!kept.empty() || (c.fileMode == 0 && fs::exists(kRankingFileName))) {
+                return kept.empty() ? std::string("a file was made") : kept;
+            }
+            return std::string();
+        }
+        RankingTable table;
+        table.Insert("WINNER", 5000, 0, 1);
+        if (ModeOf(kRankingFileName) != c.fileMode) {
+            return std::string("the file's mode changed");
+        }
+        if (!c.staleTemp && fs::exists(kRankingTempFileName)) {
+            return std::string("a temporary file is left");
+        }
+        return ReadsBackTheWinner();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsAnotherUser, RankingPermissionTest,
+    ::testing::Values(PermissionCase{"ReadOnlyFile", 0444, 0755, false, false},
+                      PermissionCase{"ReadOnlyFileInReadOnlyFolder", 0444, 0555, false, false},
+                      PermissionCase{"NoFileInReadOnlyFolder", 0, 0555, false, false},
+                      PermissionCase{"WritableFileInReadOnlyFolder", 0644, 0555, false, true},
+                      PermissionCase{"WritableFileInReadOnlyFolderWithStaleTemp", 0640, 0555, true, true},
+                      PermissionCase{"WritableFile", 0600, 0755, true, true}),
+    [](const ::testing::TestParamInfo<PermissionCase>& info) { return std::string(info.param.what); });
+
+TEST_F(RankingFileTest, FileOnAReadOnlyMountKeepsItsContent) {
+    const std::string folder = folder_.Path();
+    EXPECT_CHILD(ChildNeeds{.ownMounts = true}, [folder] {
+        WriteTokens(FortyTokens());
+        if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0 ||
+            chdir(folder.c_str()) != 0) {
+            return std::string("skip: cannot mount the folder read-only (") + std::strerror(errno) + ")";
+        }
+        return InsertKeepsTheOldFile();
+    });
 }
 
 TEST_F(RankingFileTest, FullDiskKeepsTheOldFile) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full to stand in for a full disk";
-    }
-    WriteTokens(FortyTokens());
-    const std::string before = ReadFile(kRankingFileName);
-    fs::create_symlink("/dev/full", kRankingTempFileName);
-    RankingTable table;
-    table.Insert("WINNER", 5000, 0, 1);
-    ExpectOldFileKept(table, before, ReadFile(kRankingFileName));
+    const std::string folder = folder_.Path();
+    EXPECT_CHILD(ChildNeeds{.ownMounts = true}, [folder] {
+        if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0 || chdir(folder.c_str()) != 0) {
+            return std::string("skip: cannot mount a small tmpfs (") + std::strerror(errno) + ")";
+        }
+        WriteTokens(FortyTokens());
+        std::FILE* filler = std::fopen("filler", "w");
+        const std::string block(1024, 'x');
+        while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        if (filler != nullptr) {
+            std::fclose(filler);
+        }
+        const std::string kept = InsertKeepsTheOldFile();
+        return kept.empty() && fs::exists(kRankingTempFileName) ? "a temporary file is left" : kept;
+    });
 }
 
-TEST_F(RankingFileTest, ReadOnlyFolderKeepsTheOldFile) {
-    WriteTokens(FortyTokens());
-    const std::string before = ReadFile(kRankingFileName);
-    fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::FILE* probe = std::fopen("probe", "w")) {
-        std::fclose(probe);
-        GTEST_SKIP() << "this user writes into read-only folders (root)";
-    }
-    RankingTable table;
-    table.Insert("WINNER", 5000, 0, 1);
-    ExpectOldFileKept(table, before, ReadFile(kRankingFileName));
-}
+// A ranking file made new takes what "w" would give it; one that replaces an
+// old file keeps that file's mode, as a plain rewrite does.
+struct ModeCase {
+    const char* what;
+    mode_t mask;
+    mode_t oldMode;  // 0: no file
+    mode_t staleTempMode;  // 0: none
+    mode_t expected;
+};
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.what; }
 
-TEST_F(RankingFileTest, FolderWhereTheFileShouldBeReadsAsDefaults) {
-    fs::create_directory(kRankingFileName);
+class RankingModeTest : public RankingFileTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(RankingModeTest, NewFileTakesTheUmaskAndAnOldFileKeepsItsMode) {
+    const ModeCase& c = GetParam();
+    if (c.oldMode != 0) {
+        WriteTokens(FortyTokens());
+        chmod(kRankingFileName, c.oldMode);
+    }
+    if (c.staleTempMode != 0) {
+        WriteFile(kRankingTempFileName, "left by a killed run");
+        chmod(kRankingTempFileName, c.staleTempMode);
+    }
+    const mode_t previous = umask(c.mask);
     RankingTable table;
-    EXPECT_STREQ(table.GetRecord(0).name, "NoName");
     table.Insert("WINNER", 5000, 0, 1);
-    EXPECT_TRUE(fs::is_directory(kRankingFileName));
+    umask(previous);
+    EXPECT_EQ(ModeOf(kRankingFileName), c.expected);
+    EXPECT_EQ(ReadsBackTheWinner(), "");
     EXPECT_FALSE(fs::exists(kRankingTempFileName));
-    EXPECT_STREQ(table.GetRecord(0).name, "WINNER");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RankingModeTest,
+    ::testing::Values(ModeCase{"NewUnderUmask022", 022, 0, 0, 0644}, ModeCase{"NewUnderUmask077", 077, 0, 0, 0600},
+                      ModeCase{"NewOverStaleTemp", 022, 0, 0600, 0644},
+                      ModeCase{"OldKeepsItsModeUnderUmask022", 022, 0640, 0, 0640},
+                      ModeCase{"OldKeepsItsModeUnderUmask077", 077, 0604, 0666, 0604}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.what); });
+
+TEST_F(RankingFileTest, RewriteByRootKeepsTheOwner) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    WriteTokens(FortyTokens());
+    ASSERT_EQ(chown(kRankingFileName, kNobody, kNobody), 0);
+    RankingTable table;
+    table.Insert("WINNER", 5000, 0, 1);
+    struct stat info {};
+    ASSERT_EQ(stat(kRankingFileName, &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(ReadsBackTheWinner(), "");
+}
+
+TEST_F(RankingFileTest, LinkOnTheTemporaryNameIsReplacedNotFollowed) {
+    TestSupport::TempFolder elsewhere("ranking-victim");
+    const std::string victim = elsewhere.File("victim");
+    for (const std::string& target : {victim, std::string("/dev/full")}) {
+        WriteTokens(FortyTokens());
+        ASSERT_TRUE(elsewhere.Write("victim", std::string("not the ranking")));
+        fs::remove(kRankingTempFileName);
+        fs::create_symlink(target, kRankingTempFileName);
+        RankingTable table;
+        table.Insert("WINNER", 5000, 0, 1);
+        EXPECT_EQ(elsewhere.Read("victim"), "not the ranking") << target;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kRankingFileName))) << target;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kRankingTempFileName))) << target;
+        EXPECT_EQ(ReadsBackTheWinner(), "") << target;
+    }
+}
+
+TEST_F(RankingFileTest, FolderSquattingOnTheTemporaryNameStillLetsTheFileBeRewritten) {
+    WriteTokens(FortyTokens());
+    fs::create_directory(kRankingTempFileName);
+    RankingTable table;
+    table.Insert("WINNER", 5000, 0, 1);
+    EXPECT_EQ(ReadsBackTheWinner(), "");
+    EXPECT_TRUE(fs::is_directory(kRankingTempFileName));
+}
+
+// Anything but a regular file reads as a file that cannot be opened, without
+// waiting or reading for ever, and a save leaves it where it is.
+struct SpecialCase {
+    const char* what;
+    void (*make)();
+    fs::file_type kind;
+};
+void PrintTo(const SpecialCase& c, std::ostream* out) { *out << c.what; }
+
+class RankingSpecialFileTest : public RankingFileTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(RankingSpecialFileTest, ReadsAsDefaultsAndIsNeverReplaced) {
+    const SpecialCase c = GetParam();
+    EXPECT_CHILD(ChildNeeds{}, [c] {
+        c.make();
+        RankingTable table;
+        if (std::strcmp(table.GetRecord(0).name, "NoName") != 0 || table.GetRecord(0).score != 0) {
+            return std::string("read something");
+        }
+        table.Insert("WINNER", 5000, 0, 1);
+        if (fs::symlink_status(kRankingFileName).type() != c.kind) {
+            return std::string("replaced");
+        }
+        if (fs::exists(fs::symlink_status(kRankingTempFileName))) {
+            return std::string("a temporary file is left");
+        }
+        return std::strcmp(table.GetRecord(0).name, "WINNER") == 0 ? std::string() : "the table lost the insertion";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RankingSpecialFileTest,
+    ::testing::Values(SpecialCase{"Fifo", [] { mkfifo(kRankingFileName, 0644); }, fs::file_type::fifo},
+                      SpecialCase{"LinkToDevZero", [] { fs::create_symlink("/dev/zero", kRankingFileName); },
+                                  fs::file_type::symlink},
+                      SpecialCase{"Folder", [] { fs::create_directory(kRankingFileName); },
+                                  fs::file_type::directory}),
+    [](const ::testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.what); });
+
+// Bytes past the read limit are not read: the token the limit cuts keeps
+// what lies before it, and every later field keeps its default.
+TEST_F(RankingFileTest, ReadingStopsAtTheLimit) {
+    const std::vector<std::string> tokens = FortyTokens();
+    std::string rest;
+    for (const std::string& token : tokens) {
+        rest += Shifted(token) + " ";
+    }
+    const struct {
+        std::size_t spaces;
+        const char* name;
+    } cases[] = {{kRankingReadLimit - 2, "P0"}, {kRankingReadLimit - 1, "P"}, {kRankingReadLimit, "NoName"}};
+    for (const auto& c : cases) {
+        WriteFile(kRankingFileName, std::string(c.spaces, ' ') + rest);
+        RankingTable table;
+        EXPECT_STREQ(table.GetRecord(0).name, c.name) << c.spaces;
+        EXPECT_EQ(table.GetRecord(0).score, 0) << c.spaces;
+        EXPECT_STREQ(table.GetRecord(1).name, "NoName") << c.spaces;
+    }
 }
 
 }  // namespace
