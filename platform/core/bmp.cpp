@@ -2,6 +2,7 @@
 // read is checked against the file's size, so a cut or garbage file is
 // refused rather than read past its end.
 #include <cstring>
+#include <string>
 
 #include "platform/core/core_internal.h"
 
@@ -180,7 +181,9 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout* layout, std:
         height = -height;
     }
     if (width <= 0 || height <= 0 || width > Core::kMaxImageSide || height > Core::kMaxImageSide) {
-        return Fail(error, "BMP size out of range");
+        *error = "BMP size " + std::to_string(width) + "x" + std::to_string(height) + " out of range (1 to " +
+                 std::to_string(Core::kMaxImageSide) + " on a side)";
+        return false;
     }
     layout->width = static_cast<int>(width);
     layout->height = static_cast<int>(height);

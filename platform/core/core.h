@@ -45,8 +45,9 @@ struct Image {
     int height = 0;
     std::vector<std::uint32_t> argb;
 };
-// Largest picture side the decoder accepts.
-constexpr int kMaxImageSide = 8192;
+// Largest picture side the decoder accepts: no picture of the game is near
+// it, and a larger one would cost hundreds of megabytes once decoded.
+constexpr int kMaxImageSide = 4096;
 // Decodes an uncompressed BMP (BI_RGB: 1, 4, 8, 16, 24 or 32 bits; bit
 // fields: 16 or 32 bits), bottom-up or top-down. format 0 ignores the file's
 // alpha (texels opaque), 1 keeps it where the file has an alpha mask (BI_RGB

@@ -6,7 +6,8 @@ using namespace CoreInternal;
 namespace {
 
 // Bigger than any picture of kMaxImageSide squared at 32 bits plus headers.
-constexpr std::size_t kMaxBmpBytes = 300u * 1024u * 1024u;
+constexpr std::size_t kMaxBmpBytes =
+    static_cast<std::size_t>(Core::kMaxImageSide) * Core::kMaxImageSide * 4u + 1024u * 1024u;
 
 std::string Describe(PlatHandle h, const Texture& t) {
     char key[16];

@@ -228,4 +228,49 @@ TEST_F(TextureTest, MissingOrDamagedFileGivesInvalidHandleAndLogLine) {
     EXPECT_NE(log.find("<li class=\"fail\">texture ..\\outside.bmp:"), std::string::npos);
 }
 
+// A picture larger than any of the game's costs hundreds of megabytes once
+// decoded: its header alone refuses it, with its size in the log. The
+// headers claim sizes their files do not hold.
+TEST_F(TextureTest, PictureLargerThan4096OnASideIsRefusedWithItsSizeInTheLog) {
+    auto claiming = [](int width, int height, int bits) {
+        std::vector<std::uint8_t> b = TestSupport::BmpBytes(1, 1, bits, {0});
+        for (int i = 0; i < 4; ++i) {
+            b[18 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (8 * i));
+            b[22 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (8 * i));
+        }
+        return b;
+    };
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        const char* size;
+    } cases[] = {{"wide.bmp", claiming(4097, 1, 24), "4097x1"},
+                 {"tall.bmp", claiming(1, -4097, 24), "1x4097"},
+                 {"huge.bmp", claiming(8192, 8192, 1), "8192x8192"}};
+    ASSERT_TRUE(files_.Write("widest.bmp", TestSupport::BmpBytes(4096, 2, 24, std::vector<std::uint32_t>(8192, 1))));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(files_.Write(c.file, c.bytes));
+    }
+    Plat::SetLogName("debug");
+    ASSERT_TRUE(Plat::StartDevices());
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlatTexture::CreateFromFile(c.file, 0, 0), kInvalidHandle) << c.file;
+    }
+    int w = 0;
+    int h = 0;
+    const PlatHandle kept = PlatTexture::CreateFromFile("widest.bmp", 0, 0);
+    ASSERT_NE(kept, kInvalidHandle);
+    Pixels(kept, &w, &h);
+    EXPECT_EQ(w, 4096);
+    EXPECT_EQ(h, 2);
+    Plat::Shutdown();
+    const std::string log = files_.Read("debug.html");
+    for (const auto& c : cases) {
+        EXPECT_NE(log.find(std::string("<li class=\"fail\">texture ") + c.file + ": BMP size " + c.size +
+                           " out of range (1 to 4096 on a side)</li>"),
+                  std::string::npos)
+            << c.file << "\n" << log;
+    }
+}
+
 }  // namespace
