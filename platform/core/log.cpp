@@ -1,7 +1,9 @@
 // The HTML log beside the program: every creation, release and failure as
 // it happens (flushed at once, so the file is readable even after a crash),
 // and at shutdown the resources the game left alive and the leak report.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/core_internal.h"
 
@@ -9,6 +11,17 @@ namespace {
 
 std::FILE* gLog = nullptr;
 std::string gLogPath;
+bool gUnwritableSaid = false;
+
+// The log is where every failure goes, so a log that cannot be written (a
+// full disk, a folder that takes no file) is said once on stderr instead.
+void SayUnwritable(int error) {
+    if (gUnwritableSaid) {
+        return;
+    }
+    gUnwritableSaid = true;
+    std::fprintf(stderr, "the log %s cannot be written: %s\n", gLogPath.c_str(), std::strerror(error));
+}
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -35,9 +48,8 @@ std::string Escape(const std::string& text) {
 }
 
 void Write(const std::string& text) {
-    if (gLog != nullptr) {
-        std::fputs(text.c_str(), gLog);
-        std::fflush(gLog);
+    if (gLog != nullptr && (std::fputs(text.c_str(), gLog) < 0 || std::fflush(gLog) != 0)) {
+        SayUnwritable(errno);
     }
 }
 
@@ -74,6 +86,7 @@ void LogOpen() {
     gLogPath = root + relative;
     gLog = std::fopen(gLogPath.c_str(), "w");
     if (gLog == nullptr) {
+        SayUnwritable(errno);
         return;
     }
     const std::string title = Escape(Shown(settings.appName.c_str()));
@@ -95,7 +108,9 @@ void LogClose() {
         return;
     }
     Write("</body></html>\n");
-    std::fclose(gLog);
+    if (std::fclose(gLog) != 0) {
+        SayUnwritable(errno);
+    }
     gLog = nullptr;
 }
 
@@ -105,6 +120,7 @@ void LogReset() {
         gLog = nullptr;
     }
     gLogPath.clear();
+    gUnwritableSaid = false;
 }
 
 }  // namespace CoreInternal

@@ -1,6 +1,11 @@
 // The HTML log: creations, releases, failures, what was left alive at
 // shutdown and the leak report.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/core/core.h"
 #include "platform/platform.h"
@@ -85,6 +90,25 @@ TEST_F(LogTest, NoLogNameWritesNoFile) {
     Plat::Shutdown();
     EXPECT_EQ(Core::LogPath(), "");
     EXPECT_FALSE(files_.Exists(".html"));
+}
+
+// A full disk under the log: every line fails, and stderr says so once.
+TEST_F(LogTest, LogThatCannotBeWrittenIsSaidOnceOnStderr) {
+    if (access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "no /dev/full to stand in for a full disk";
+    }
+    std::filesystem::create_symlink("/dev/full", files_.File("debug.html"));
+    Plat::SetLogName("debug");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(Plat::StartDevices());
+    for (int i = 0; i < 3; ++i) {
+        PlatTexture::CreateFromFile("missing.bmp", 0, 0);
+    }
+    Plat::Shutdown();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string line = "the log " + files_.Path() + "/debug.html cannot be written: " + std::strerror(ENOSPC);
+    ASSERT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot be written", said.find(line) + line.size()), std::string::npos) << said;
 }
 
 }  // namespace
