@@ -109,15 +109,14 @@ int LiveSprites() { return S().sprites.LiveCount(); }
 namespace PlatSprite {
 
 PlatHandle Create(int maxQuads, int stages, int sort) {
-    Note("PlatSprite::Create", kInvalidHandle,
-         {static_cast<double>(maxQuads), static_cast<double>(stages), static_cast<double>(sort)});
+    Note("PlatSprite::Create", kInvalidHandle, maxQuads, stages, sort);
     const PlatHandle h = S().sprites.Add(Sprite{});
     Core::LogLine("create", "sprite " + std::to_string(h));
     return h;
 }
 
 void SetTexture(PlatHandle sprite, int stage, PlatHandle texture) {
-    Note("PlatSprite::SetTexture", sprite, {static_cast<double>(stage), static_cast<double>(texture)});
+    Note("PlatSprite::SetTexture", sprite, stage, texture);
     Sprite* sp = S().sprites.Find(sprite);
     if (sp != nullptr && stage == 0) {
         sp->texture = texture;
@@ -125,7 +124,7 @@ void SetTexture(PlatHandle sprite, int stage, PlatHandle texture) {
 }
 
 void ClearQueue(PlatHandle sprite) {
-    Note("PlatSprite::ClearQueue", sprite, {});
+    Note("PlatSprite::ClearQueue", sprite);
     Sprite* sp = S().sprites.Find(sprite);
     if (sp != nullptr) {
         sp->queued = false;
@@ -133,9 +132,7 @@ void ClearQueue(PlatHandle sprite) {
 }
 
 void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour, int stages) {
-    Note("PlatSprite::QueueQuad", sprite,
-         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
-          static_cast<double>(colour), static_cast<double>(stages)});
+    Note("PlatSprite::QueueQuad", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour, stages);
     Quad quad{};
     SetTexels(&quad, src, colour);
     const float x[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
@@ -150,9 +147,8 @@ void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint
 // Positive angles turn clockwise on screen (y grows downwards).
 void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
                       std::int32_t angle, int stages) {
-    Note("PlatSprite::QueueQuadRotated", sprite,
-         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
-          static_cast<double>(colour), static_cast<double>(angle), static_cast<double>(stages)});
+    Note("PlatSprite::QueueQuadRotated", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
+         angle, stages);
     Quad quad{};
     SetTexels(&quad, src, colour);
     double dx[4];
@@ -169,10 +165,8 @@ void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, st
 // turn about x or y shows the quad edge-on.
 void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
                        std::int32_t angleX, std::int32_t angleY, std::int32_t angleZ, int stages) {
-    Note("PlatSprite::QueueQuadRotated3", sprite,
-         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
-          static_cast<double>(colour), static_cast<double>(angleX), static_cast<double>(angleY),
-          static_cast<double>(angleZ), static_cast<double>(stages)});
+    Note("PlatSprite::QueueQuadRotated3", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
+         angleX, angleY, angleZ, stages);
     Quad quad{};
     SetTexels(&quad, src, colour);
     double dx[4];
@@ -201,7 +195,7 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
 }
 
 void FlushQueue(PlatHandle sprite) {
-    Note("PlatSprite::FlushQueue", sprite, {});
+    Note("PlatSprite::FlushQueue", sprite);
     Sprite* sp = S().sprites.Find(sprite);
     if (sp == nullptr) {
         return;
@@ -212,7 +206,7 @@ void FlushQueue(PlatHandle sprite) {
 }
 
 void Render(PlatHandle sprite) {
-    Note("PlatSprite::Render", sprite, {});
+    Note("PlatSprite::Render", sprite);
     State& s = S();
     Sprite* sp = s.sprites.Find(sprite);
     if (sp == nullptr || !sp->flushed) {
@@ -229,7 +223,7 @@ void Render(PlatHandle sprite) {
 }
 
 void Release(PlatHandle sprite) {
-    Note("PlatSprite::Release", sprite, {});
+    Note("PlatSprite::Release", sprite);
     State& s = S();
     if (s.sprites.Find(sprite) == nullptr) {
         return;

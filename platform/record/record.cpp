@@ -80,8 +80,6 @@ State& R() {
 }
 
 std::string gFileRoot;
-// Outside State so that the per-call check stays cheap.
-bool gTracing = true;
 
 // The output hash: each event is a tag word and its values, folded in 64
 // bits at a time; cheap enough to run on every quad of a benchmark.
@@ -181,6 +179,9 @@ void RunHook() {
 
 namespace Device {
 
+// The trace is on until a test turns it off.
+bool gNoteCalls = true;
+
 bool Start(const Settings& settings) {
     State& r = R();
     if (!r.startResult) {
@@ -246,7 +247,7 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
         Mix(Pair(Bits(corners[i].u), Bits(corners[i].v)));
         Mix(corners[i].argb);
     }
-    if (!gTracing) {
+    if (!gNoteCalls) {
         return;
     }
     Record::DrawnQuad q{};
@@ -285,7 +286,7 @@ void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint
     Mix(Pair(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
     Mix(backgroundBgr);
     MixText(utf8);
-    if (!gTracing) {
+    if (!gNoteCalls) {
         return;
     }
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), false, 0, static_cast<float>(x), static_cast<float>(y),
@@ -316,7 +317,7 @@ void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uin
     Mix(Pair(Bits(x), Bits(y)));
     Mix(argb);
     MixText(utf8);
-    if (!gTracing) {
+    if (!gNoteCalls) {
         return;
     }
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), true, font, x, y, utf8 != nullptr ? utf8 : "", argb, 0});
@@ -409,7 +410,7 @@ void NoteCall(const char* op, std::uint32_t handle, const double* args, int argC
     if (op == nullptr) {
         op = "";
     }
-    if (gTracing) {
+    if (gNoteCalls) {
         AddTraceEntry(op, handle, args, argCount, text);
     }
     if (IsPumpMessages(op)) {
@@ -425,7 +426,7 @@ namespace Record {
 
 void Reset() {
     R() = State{};
-    gTracing = true;
+    Device::gNoteCalls = true;
     gOutputHash = kOutputHashSeed;
     Core::Reset();
     Core::SetMessageHandler(&HandleMessage != nullptr ? &HandleMessage : nullptr);
@@ -500,7 +501,7 @@ void SetClockMicros(std::uint64_t micros) { R().clock = micros; }
 
 void SetTraceLimit(std::size_t entries) { R().traceLimit = entries; }
 
-void SetTracing(bool on) { gTracing = on; }
+void SetTracing(bool on) { Device::gNoteCalls = on; }
 
 std::uint64_t OutputHash() { return gOutputHash; }
 
