@@ -108,12 +108,16 @@ struct Quad {
     Device::Vertex corners[4];
 };
 
+// The queue and the quad shown share two buffers: a flush makes the
+// queue's buffer the shown one, and the next quad queued goes to the other,
+// so a quad is written once, where Render reads it, and never copied.
 struct Sprite {
     PlatHandle texture = kInvalidHandle;
     bool queued = false;
-    Quad queue{};
     bool flushed = false;
-    Quad shown{};
+    int queueBuffer = 0;
+    int shownBuffer = 0;
+    Quad buffers[2]{};
 };
 
 struct Font {

@@ -1,6 +1,6 @@
 // Sprites: a texture and a queue of one quad. ClearQueue empties the queue,
-// Queue* puts the quad, FlushQueue copies it to the shown buffer, Render
-// draws the shown buffer, as often as it is called, until the next flush.
+// Queue* puts the quad, FlushQueue makes it the shown quad, Render draws the
+// shown quad, as often as it is called, until the next flush.
 // The screens that render before they queue depend on exactly this.
 #include <cmath>
 
@@ -42,19 +42,22 @@ inline void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
 double Radians(std::int32_t angle) { return static_cast<double>(angle) * kTwoPi / kTurn; }
 
 // Cosine and sine of a turn. Records keep their angles from frame to frame,
-// so the last values seen for each angle are kept; every entry starts as
-// the turn 0.
+// so the values last worked out for each angle are kept. The game's angles
+// step by 100, 500, 1000 or 5000 units, which land on few slots of any
+// power of two, so an angle's slot comes from a multiplicative hash of all
+// its bits: 4096 slots hold the angles of a full stage frame with few
+// collisions. Every slot starts as the turn 0, whose slot is 0.
 struct Turn {
     std::int32_t angle = 0;
     double c = 1.0;
     double s = 0.0;
 };
 
-constexpr std::uint32_t kTurnCacheSize = 1024;
+constexpr int kTurnSlotBits = 12;
+Turn gTurns[1 << kTurnSlotBits];
 
-inline Turn TurnOf(std::int32_t angle) {
-    static Turn cache[kTurnCacheSize];
-    Turn& turn = cache[static_cast<std::uint32_t>(angle) % kTurnCacheSize];
+inline const Turn& TurnOf(std::int32_t angle) {
+    Turn& turn = gTurns[(static_cast<std::uint32_t>(angle) * 0x9E3779B1u) >> (32 - kTurnSlotBits)];
     if (turn.angle != angle) {
         turn.angle = angle;
         turn.c = std::cos(Radians(angle));
@@ -63,18 +66,24 @@ inline Turn TurnOf(std::int32_t angle) {
     return turn;
 }
 
-void Put(PlatHandle sprite, const Quad& quad) {
+// The buffer a quad queued on sprite goes to (never the one a flush left
+// shown), or nullptr when there is no such sprite.
+Quad* QueueBuffer(PlatHandle sprite) {
     Sprite* sp = S().sprites.Find(sprite);
-    if (sp != nullptr) {
-        sp->queue = quad;
-        sp->queued = true;
+    if (sp == nullptr) {
+        return nullptr;
     }
+    if (sp->flushed && sp->queueBuffer == sp->shownBuffer) {
+        sp->queueBuffer ^= 1;
+    }
+    sp->queued = true;
+    return &sp->buffers[sp->queueBuffer];
 }
 
 double D(float v) { return static_cast<double>(v); }
 
 // Puts the corners at the offsets (x, y) from dst's centre, turned by turn.
-void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4], Turn turn) {
+void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4], const Turn& turn) {
     const double cx = D(dst.x) + D(dst.w) / 2.0;
     const double cy = D(dst.y) + D(dst.h) / 2.0;
     for (int i = 0; i < 4; ++i) {
@@ -83,6 +92,27 @@ void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4],
     }
 }
 
+// PlaceTurned for the flat rotation, with the products of the half sizes
+// worked out once: an offset of -hw times c is exactly -(hw c), so every
+// corner comes out bit for bit as PlaceTurned gives it.
+void PlaceTurnedFlat(Quad* quad, PlatRect dst, const Turn& turn) {
+    const double cx = D(dst.x) + D(dst.w) / 2.0;
+    const double cy = D(dst.y) + D(dst.h) / 2.0;
+    const double hw = dst.w / 2.0;
+    const double hh = dst.h / 2.0;
+    const double wc = hw * turn.c;
+    const double ws = hw * turn.s;
+    const double hc = hh * turn.c;
+    const double hs = hh * turn.s;
+    quad->corners[0].x = static_cast<float>(cx - wc + hs);
+    quad->corners[0].y = static_cast<float>(cy - ws - hc);
+    quad->corners[1].x = static_cast<float>(cx + wc + hs);
+    quad->corners[1].y = static_cast<float>(cy + ws - hc);
+    quad->corners[2].x = static_cast<float>(cx + wc - hs);
+    quad->corners[2].y = static_cast<float>(cy + ws + hc);
+    quad->corners[3].x = static_cast<float>(cx - wc - hs);
+    quad->corners[3].y = static_cast<float>(cy - ws + hc);
+}
 
 }  // namespace
 
@@ -133,15 +163,17 @@ void ClearQueue(PlatHandle sprite) {
 
 void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour, int stages) {
     Note("PlatSprite::QueueQuad", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour, stages);
-    Quad quad{};
-    SetTexels(&quad, src, colour);
+    Quad* quad = QueueBuffer(sprite);
+    if (quad == nullptr) {
+        return;
+    }
+    SetTexels(quad, src, colour);
     const float x[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
     const float y[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
     for (int i = 0; i < 4; ++i) {
-        quad.corners[i].x = x[i];
-        quad.corners[i].y = y[i];
+        quad->corners[i].x = x[i];
+        quad->corners[i].y = y[i];
     }
-    Put(sprite, quad);
 }
 
 // Positive angles turn clockwise on screen (y grows downwards).
@@ -149,13 +181,12 @@ void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, st
                       std::int32_t angle, int stages) {
     Note("PlatSprite::QueueQuadRotated", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
          angle, stages);
-    Quad quad{};
-    SetTexels(&quad, src, colour);
-    double dx[4];
-    double dy[4];
-    CornerOffsets(dst, dx, dy);
-    PlaceTurned(&quad, dst, dx, dy, TurnOf(angle));
-    Put(sprite, quad);
+    Quad* quad = QueueBuffer(sprite);
+    if (quad == nullptr) {
+        return;
+    }
+    SetTexels(quad, src, colour);
+    PlaceTurnedFlat(quad, dst, TurnOf(angle));
 }
 
 // The quad lies in the screen plane (x right, y down, z into the screen)
@@ -167,8 +198,11 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
                        std::int32_t angleX, std::int32_t angleY, std::int32_t angleZ, int stages) {
     Note("PlatSprite::QueueQuadRotated3", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
          angleX, angleY, angleZ, stages);
-    Quad quad{};
-    SetTexels(&quad, src, colour);
+    Quad* quad = QueueBuffer(sprite);
+    if (quad == nullptr) {
+        return;
+    }
+    SetTexels(quad, src, colour);
     double dx[4];
     double dy[4];
     CornerOffsets(dst, dx, dy);
@@ -190,8 +224,7 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
         y2[i] = y1;
     }
     // About z, as the flat rotation.
-    PlaceTurned(&quad, dst, x2, y2, TurnOf(angleZ));
-    Put(sprite, quad);
+    PlaceTurned(quad, dst, x2, y2, TurnOf(angleZ));
 }
 
 void FlushQueue(PlatHandle sprite) {
@@ -202,7 +235,7 @@ void FlushQueue(PlatHandle sprite) {
     }
     // An empty queue flushes to an empty buffer: nothing is drawn.
     sp->flushed = sp->queued;
-    sp->shown = sp->queue;
+    sp->shownBuffer = sp->queueBuffer;
 }
 
 void Render(PlatHandle sprite) {
@@ -216,10 +249,11 @@ void Render(PlatHandle sprite) {
     if (texture == nullptr) {
         return;
     }
-    if (s.alphaBlend && (sp->shown.corners[0].argb >> 24) <= kAlphaTestLimit) {
+    const Quad& shown = sp->buffers[sp->shownBuffer];
+    if (s.alphaBlend && (shown.corners[0].argb >> 24) <= kAlphaTestLimit) {
         return;
     }
-    Device::DrawQuad(texture->device, sp->shown.corners, s.alphaBlend ? s.blendMode : 0);
+    Device::DrawQuad(texture->device, shown.corners, s.alphaBlend ? s.blendMode : 0);
 }
 
 void Release(PlatHandle sprite) {
