@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -182,6 +183,7 @@ struct State {
     PlatHandle depthStencil = kInvalidHandle;
     bool textOpen = false;
     std::set<std::string> textFailuresLogged;  // faces, so a missing font is logged once
+    std::map<std::string, std::string, std::less<>> textFaceNames;  // CP932 face to UTF-8
 
     HandleTable<Texture> textures;
     std::map<std::string, PlatHandle> textureByName;

@@ -102,6 +102,7 @@ void Reset() {
     s.depthStencil = kInvalidHandle;
     s.textOpen = false;
     s.textFailuresLogged.clear();
+    s.textFaceNames.clear();
     s.paceFps = 0;
     s.paceAnchor = 0;
     s.paceFrame = 0;

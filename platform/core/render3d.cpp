@@ -1,6 +1,7 @@
 // Present, clear, scene brackets, blend state, the depth surface and the
 // GDI-style text blocks.
 #include <cstdio>
+#include <string_view>
 
 #include "platform/core/core_internal.h"
 
@@ -11,6 +12,20 @@ namespace {
 constexpr std::uint32_t kClearTarget = 1;
 // Text of one PrintText beyond this is cut; no game line comes near it.
 constexpr std::size_t kPrintTextBytes = 1024;
+
+// The UTF-8 name of a text face, converted once: the status display opens
+// the same faces every frame.
+const std::string& FaceName(State& s, const char* face) {
+    if (face == nullptr) {
+        static const std::string kNoFace = Shown(nullptr);
+        return kNoFace;
+    }
+    auto known = s.textFaceNames.find(std::string_view(face));
+    if (known == s.textFaceNames.end()) {
+        known = s.textFaceNames.emplace(face, Shown(face)).first;
+    }
+    return known->second;
+}
 
 }  // namespace
 
@@ -130,7 +145,7 @@ bool BeginText(const char* face, int height) {
         s.textOpen = false;
     }
     // The device maps the Windows face names to installed fonts.
-    const std::string utf8Face = Shown(face);
+    const std::string& utf8Face = FaceName(s, face);
     if (!Device::OpenTextFont(utf8Face.c_str(), height)) {
         if (s.textFailuresLogged.insert(utf8Face).second) {
             Core::LogLine("fail", "no font for text face " + utf8Face);

@@ -74,10 +74,11 @@ struct State {
     std::size_t traceLimit = kDefaultTraceLimit;
 };
 
-State& R() {
-    static State state;
-    return state;
-}
+// A plain global, so that the thousands of calls a frame makes (the input
+// poll reads every key) reach it without a guard; nothing calls the device
+// before main.
+State gRecord;
+State& R() { return gRecord; }
 
 std::string gFileRoot;
 
