@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/core_internal.h"
+#include "platform/core/quad_corners.h"
 
 using namespace CoreInternal;
 
@@ -16,18 +17,8 @@ constexpr double kTwoPi = 6.283185307179586;
 // less is drawn, so a quad whose own alpha is that low draws nothing at all.
 constexpr std::uint32_t kAlphaTestLimit = 8;
 
-// Corners in the order top-left, top-right, bottom-right, bottom-left of the
-// source rectangle; offsets from the destination's centre.
-inline void SetTexels(Quad* quad, PlatRect src, std::uint32_t colour) {
-    const float u[4] = {src.x, src.x + src.w, src.x + src.w, src.x};
-    const float v[4] = {src.y, src.y, src.y + src.h, src.y + src.h};
-    for (int i = 0; i < 4; ++i) {
-        quad->corners[i].u = u[i];
-        quad->corners[i].v = v[i];
-        quad->corners[i].argb = colour;
-    }
-}
-
+// Offsets of the corners from the destination's centre, in the order of
+// PlaceTexels.
 inline void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
     const double hw = dst.w / 2.0;
     const double hh = dst.h / 2.0;
@@ -68,7 +59,7 @@ inline const Turn& TurnOf(std::int32_t angle) {
 
 // The buffer a quad queued on sprite goes to (never the one a flush left
 // shown), or nullptr when there is no such sprite.
-Quad* QueueBuffer(PlatHandle sprite) {
+inline Quad* QueueBuffer(PlatHandle sprite) {
     Sprite* sp = S().sprites.Find(sprite);
     if (sp == nullptr) {
         return nullptr;
@@ -90,28 +81,6 @@ void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4],
         quad->corners[i].x = static_cast<float>(cx + x[i] * turn.c - y[i] * turn.s);
         quad->corners[i].y = static_cast<float>(cy + x[i] * turn.s + y[i] * turn.c);
     }
-}
-
-// PlaceTurned for the flat rotation, with the products of the half sizes
-// worked out once: an offset of -hw times c is exactly -(hw c), so every
-// corner comes out bit for bit as PlaceTurned gives it.
-void PlaceTurnedFlat(Quad* quad, PlatRect dst, const Turn& turn) {
-    const double cx = D(dst.x) + D(dst.w) / 2.0;
-    const double cy = D(dst.y) + D(dst.h) / 2.0;
-    const double hw = dst.w / 2.0;
-    const double hh = dst.h / 2.0;
-    const double wc = hw * turn.c;
-    const double ws = hw * turn.s;
-    const double hc = hh * turn.c;
-    const double hs = hh * turn.s;
-    quad->corners[0].x = static_cast<float>(cx - wc + hs);
-    quad->corners[0].y = static_cast<float>(cy - ws - hc);
-    quad->corners[1].x = static_cast<float>(cx + wc + hs);
-    quad->corners[1].y = static_cast<float>(cy + ws - hc);
-    quad->corners[2].x = static_cast<float>(cx + wc - hs);
-    quad->corners[2].y = static_cast<float>(cy + ws + hc);
-    quad->corners[3].x = static_cast<float>(cx - wc - hs);
-    quad->corners[3].y = static_cast<float>(cy - ws + hc);
 }
 
 }  // namespace
@@ -163,16 +132,14 @@ void ClearQueue(PlatHandle sprite) {
 
 void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour, int stages) {
     Note("PlatSprite::QueueQuad", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour, stages);
-    Quad* quad = QueueBuffer(sprite);
-    if (quad == nullptr) {
-        return;
-    }
-    SetTexels(quad, src, colour);
-    const float x[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
-    const float y[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
-    for (int i = 0; i < 4; ++i) {
-        quad->corners[i].x = x[i];
-        quad->corners[i].y = y[i];
+    if (Quad* quad = QueueBuffer(sprite)) {
+        PlaceTexels(quad->corners, src, colour);
+        const float x[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
+        const float y[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
+        for (int i = 0; i < 4; ++i) {
+            quad->corners[i].x = x[i];
+            quad->corners[i].y = y[i];
+        }
     }
 }
 
@@ -181,12 +148,12 @@ void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, st
                       std::int32_t angle, int stages) {
     Note("PlatSprite::QueueQuadRotated", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
          angle, stages);
-    Quad* quad = QueueBuffer(sprite);
-    if (quad == nullptr) {
-        return;
+    if (Quad* quad = QueueBuffer(sprite)) {
+        PlaceTexels(quad->corners, src, colour);
+        const Turn& turn = TurnOf(angle);
+        PlaceTurnedCorners(quad->corners, D(dst.x) + D(dst.w) / 2.0, D(dst.y) + D(dst.h) / 2.0, dst.w / 2.0,
+                           dst.h / 2.0, turn.c, turn.s);
     }
-    SetTexels(quad, src, colour);
-    PlaceTurnedFlat(quad, dst, TurnOf(angle));
 }
 
 // The quad lies in the screen plane (x right, y down, z into the screen)
@@ -202,7 +169,7 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
     if (quad == nullptr) {
         return;
     }
-    SetTexels(quad, src, colour);
+    PlaceTexels(quad->corners, src, colour);
     double dx[4];
     double dy[4];
     CornerOffsets(dst, dx, dy);
@@ -230,12 +197,11 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
 void FlushQueue(PlatHandle sprite) {
     Note("PlatSprite::FlushQueue", sprite);
     Sprite* sp = S().sprites.Find(sprite);
-    if (sp == nullptr) {
-        return;
+    if (sp != nullptr) {
+        // An empty queue flushes to an empty buffer: nothing is drawn.
+        sp->flushed = sp->queued;
+        sp->shownBuffer = sp->queueBuffer;
     }
-    // An empty queue flushes to an empty buffer: nothing is drawn.
-    sp->flushed = sp->queued;
-    sp->shownBuffer = sp->queueBuffer;
 }
 
 void Render(PlatHandle sprite) {
