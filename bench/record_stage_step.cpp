@@ -4,15 +4,25 @@
 // game and the platform core rather than the test device's bookkeeping (a
 // trace entry per platform call, thousands per frame); the Traced figure
 // keeps the trace on, as the game's tests run it.
+//
+// Beside every step the same run times the floor: the least work a step at
+// peak load must do for each record it draws, written as plainly and fast
+// as it goes, so that step_over_floor says how far the step is from it on
+// this machine under this load.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "common/globals.h"
+#include "platform/core/device.h"
+#include "platform/core/quad_corners.h"
 #include "platform/record/record.h"
 #include "stage/stage_scene.h"
 
@@ -36,6 +46,79 @@ int FreeSlots(const Record (&pool)[N]) {
 
 double FieldX(int i) { return 300.0 + (i * 37) % 480; }
 double FieldY(int i) { return 20.0 + (i * 53) % 560; }
+
+// The floor's record: what a step needs of a record to move it and draw it.
+struct FloorRecord {
+    double x, y, vx, vy, ax, ay;
+    std::int32_t counter;
+    std::int32_t angle;  // 65536 per turn, within one turn
+    std::int32_t drawW, drawH;
+    PlatRect src;
+    std::uint32_t colour;
+};
+
+struct FloorTurn {
+    double c, s;
+};
+
+// As many records as the stage's pools hold, each at its own angle as the
+// peak step's records nearly all are, and the cosine and sine of every
+// angle of one turn, worked out once.
+struct Floor {
+    explicit Floor(int records) : quads(static_cast<std::size_t>(records)), turns(65536) {
+        for (int i = 0; i < records; ++i) {
+            records_.push_back(FloorRecord{FieldX(i), FieldY(i), 0.5 - (i % 7) * 0.1, 1.0 + (i % 5) * 0.2,
+                                           0.0, (i % 3) * 0.01, 0, (i * 4099) & 0xFFFF, 8 + i % 40, 8 + i % 24,
+                                           PlatRect{static_cast<float>(i % 16 * 16), 0.0f, 16.0f, 16.0f},
+                                           (static_cast<std::uint32_t>(128 + i % 128) << 24) | 0xFFFFFFu});
+        }
+        for (int a = 0; a < 65536; ++a) {
+            const double r = a * 6.283185307179586 / 65536.0;
+            turns[static_cast<std::size_t>(a)] = FloorTurn{std::cos(r), std::sin(r)};
+        }
+    }
+
+    // One motion update and one quad turned about its centre per record,
+    // the corners worked out by the platform core's own code: in doubles
+    // from the centre, the half sizes and the turn, stored as floats.
+    void Pass() {
+        Device::Vertex(*out)[4] = quads.data();
+        for (FloorRecord& r : records_) {
+            r.vy += r.ay;
+            r.y += r.vy;
+            r.vx += r.ax;
+            r.x += r.vx;
+            ++r.counter;
+            const FloorTurn t = turns[static_cast<std::size_t>(r.angle)];
+            Device::Vertex* q = *out++;
+            CoreInternal::PlaceTexels(q, r.src, r.colour);
+            CoreInternal::PlaceTurnedCorners(q, r.x, r.y, r.drawW / 2.0, r.drawH / 2.0, t.c, t.s);
+        }
+        benchmark::DoNotOptimize(quads.data());
+        benchmark::ClobberMemory();
+    }
+
+    std::vector<Device::Vertex[4]> quads;
+    std::vector<FloorTurn> turns;
+
+private:
+    std::vector<FloorRecord> records_;
+};
+
+int PoolRecords(const StageScene& s) {
+    return static_cast<int>(std::size(s.enemies) + std::size(s.enemyBullets) + std::size(s.playerShots) +
+                            std::size(s.guards) + std::size(s.items) + std::size(s.actors));
+}
+
+double Median(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double P99(std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() * 99 / 100];
+}
 
 void FillPools(StageScene& s, int round) {
     for (int n = FreeSlots(s.enemies), i = 0; n > 0; --n, ++i) {
@@ -74,7 +157,9 @@ void RunSteps(benchmark::State& state, bool tracing) {
     std::srand(1);
     auto stage = std::make_unique<StageScene>();
     stage->status.frameCount = 1000;  // past the stage start, before the first boss
-    std::vector<double> samples;
+    Floor floor(PoolRecords(*stage));
+    std::vector<double> steps;
+    std::vector<double> floors;
     double live = 0.0;
     int round = 0;
     for (auto _ : state) {
@@ -88,14 +173,19 @@ void RunSteps(benchmark::State& state, bool tracing) {
         const double start = NowNs();
         benchmark::DoNotOptimize(stage->Step());
         const double ns = NowNs() - start;
-        samples.push_back(ns);
+        steps.push_back(ns);
         state.SetIterationTime(ns * 1e-9);
+        const double floorStart = NowNs();
+        floor.Pass();
+        floors.push_back(NowNs() - floorStart);
     }
-    if (!samples.empty()) {
-        std::sort(samples.begin(), samples.end());
-        state.counters["median_ns"] = samples[samples.size() / 2];
-        state.counters["p99_ns"] = samples[samples.size() * 99 / 100];
-        state.counters["free_slots_before_step"] = live / static_cast<double>(samples.size());
+    if (!steps.empty()) {
+        state.counters["median_ns"] = Median(steps);
+        state.counters["p99_ns"] = P99(steps);
+        state.counters["floor_median_ns"] = Median(floors);
+        state.counters["step_over_floor"] = Median(steps) / Median(floors);
+        state.counters["floor_records"] = PoolRecords(*stage);
+        state.counters["free_slots_before_step"] = live / static_cast<double>(steps.size());
     }
 }
 void BM_StageStepAtPeakLoad(benchmark::State& state) { RunSteps(state, false); }

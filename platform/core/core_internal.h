@@ -4,10 +4,9 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
-#include <initializer_list>
+#include <functional>
 #include <iterator>
 #include <map>
-#include <unordered_map>
 #include <set>
 #include <memory>
 #include <string>
@@ -24,8 +23,10 @@ namespace CoreInternal {
 // one kind can never reach an object of another by accident.
 PlatHandle NextHandle();
 
-// Lookups go through a small cache first: a frame looks up the same few
-// dozen sprites and textures thousands of times.
+// Objects by handle. A frame looks up the same few dozen sprites and
+// textures thousands of times, so a lookup is two array reads: the handle's
+// page of kPageSize slots, then its slot. A page goes when its last object
+// does; as handles only rise, pages of long-dead handles never come back.
 template <typename T>
 class HandleTable {
 public:
@@ -35,52 +36,63 @@ public:
 
     PlatHandle Add(T value) {
         const PlatHandle h = NextHandle();
-        slots_.emplace(h, std::make_unique<T>(std::move(value)));
+        const std::size_t page = h / kPageSize;
+        if (page >= pages_.size()) {
+            pages_.resize(page + 1);
+        }
+        if (pages_[page] == nullptr) {
+            pages_[page] = std::make_unique<Page>();
+        }
+        pages_[page]->slots[h % kPageSize] = std::make_unique<T>(std::move(value));
+        ++pages_[page]->live;
+        ++live_;
         return h;
     }
-    T* Find(PlatHandle handle) {
-        Cached& cached = cache_[handle % kCacheSize];
-        if (cached.value != nullptr && cached.handle == handle) {
-            return cached.value;
-        }
-        auto it = slots_.find(handle);
-        if (it == slots_.end()) {
+    T* Find(PlatHandle handle) const {
+        const std::size_t page = handle / kPageSize;
+        if (page >= pages_.size() || pages_[page] == nullptr) {
             return nullptr;
         }
-        cached = Cached{handle, it->second.get()};
-        return cached.value;
+        return pages_[page]->slots[handle % kPageSize].get();
     }
     void Remove(PlatHandle handle) {
-        Cached& cached = cache_[handle % kCacheSize];
-        if (cached.handle == handle) {
-            cached = Cached{};
+        if (Find(handle) == nullptr) {
+            return;
         }
-        slots_.erase(handle);
+        std::unique_ptr<Page>& page = pages_[handle / kPageSize];
+        page->slots[handle % kPageSize].reset();
+        --live_;
+        if (--page->live == 0) {
+            page.reset();
+        }
     }
     // Handles of live objects, oldest first.
     std::vector<PlatHandle> Live() const {
         std::vector<PlatHandle> out;
-        out.reserve(slots_.size());
-        for (const auto& slot : slots_) {
-            out.push_back(slot.first);
+        out.reserve(static_cast<std::size_t>(live_));
+        for (std::size_t page = 0; page < pages_.size(); ++page) {
+            for (PlatHandle slot = 0; pages_[page] != nullptr && slot < kPageSize; ++slot) {
+                if (pages_[page]->slots[slot] != nullptr) {
+                    out.push_back(static_cast<PlatHandle>(page) * kPageSize + slot);
+                }
+            }
         }
-        std::sort(out.begin(), out.end());
         return out;
     }
-    int LiveCount() const { return static_cast<int>(slots_.size()); }
+    int LiveCount() const { return live_; }
     void Clear() {
-        slots_.clear();
-        std::fill(std::begin(cache_), std::end(cache_), Cached{});
+        pages_.clear();
+        live_ = 0;
     }
 
 private:
-    static constexpr PlatHandle kCacheSize = 64;
-    struct Cached {
-        PlatHandle handle = 0;
-        T* value = nullptr;
+    static constexpr PlatHandle kPageSize = 256;
+    struct Page {
+        std::unique_ptr<T> slots[kPageSize];
+        int live = 0;
     };
-    std::unordered_map<PlatHandle, std::unique_ptr<T>> slots_;
-    Cached cache_[kCacheSize];
+    std::vector<std::unique_ptr<Page>> pages_;
+    int live_ = 0;
 };
 
 struct Texture {
@@ -97,12 +109,16 @@ struct Quad {
     Device::Vertex corners[4];
 };
 
+// The queue and the quad shown share two buffers: a flush makes the
+// queue's buffer the shown one, and the next quad queued goes to the other,
+// so a quad is written once, where Render reads it, and never copied.
 struct Sprite {
     PlatHandle texture = kInvalidHandle;
     bool queued = false;
-    Quad queue{};
     bool flushed = false;
-    Quad shown{};
+    int queueBuffer = 0;
+    int shownBuffer = 0;
+    Quad buffers[2]{};
 };
 
 struct Font {
@@ -167,6 +183,7 @@ struct State {
     PlatHandle depthStencil = kInvalidHandle;
     bool textOpen = false;
     std::set<std::string> textFailuresLogged;  // faces, so a missing font is logged once
+    std::map<std::string, std::string, std::less<>> textFaceNames;  // CP932 face to UTF-8
 
     HandleTable<Texture> textures;
     std::map<std::string, PlatHandle> textureByName;
@@ -190,11 +207,28 @@ struct State {
     std::uint64_t paceFrame = 0;
 };
 
-State& S();
+// The one platform state. A plain global rather than a function's static,
+// so that the calls of the draw pass reach it without a guard; nothing
+// calls the platform before main.
+extern State gState;
+inline State& S() { return gState; }
 
-// Announces a call to the device (the record device keeps it as its trace).
-inline void Note(const char* op, PlatHandle handle, std::initializer_list<double> args, const char* text = nullptr) {
-    Device::NoteCall(op, handle, args.size() == 0 ? nullptr : args.begin(), static_cast<int>(args.size()), text);
+// Announces a call to the device (the record device keeps it as its trace):
+// the call's name, its first handle, its other numbers in call order and
+// its text. When the device wants no notes the numbers are not even
+// gathered, so the calls of the draw pass cost only what they do.
+template <typename... Numbers>
+inline void NoteWithText(const char* op, PlatHandle handle, const char* text, Numbers... numbers) {
+    if (Device::gNoteCalls) {
+        const double args[sizeof...(numbers) + 1] = {static_cast<double>(numbers)...};
+        Device::NoteCall(op, handle, sizeof...(numbers) == 0 ? nullptr : args, static_cast<int>(sizeof...(numbers)),
+                         text);
+    }
+}
+
+template <typename... Numbers>
+inline void Note(const char* op, PlatHandle handle, Numbers... numbers) {
+    NoteWithText(op, handle, nullptr, numbers...);
 }
 
 // Reads a whole game file (resolved against the file root); false with a

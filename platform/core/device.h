@@ -92,6 +92,10 @@ bool ReadJoystick(int index, PadState* pad);
 // core before it acts: the record device keeps these as its trace, the real
 // device ignores them.
 void NoteCall(const char* op, std::uint32_t handle, const double* args, int argCount, const char* text);
+// Whether the device wants NoteCall at all: the core reads it before it
+// gathers a call's arguments, and announces only Plat::PumpMessages while
+// it is false (the real device, and the record device with its trace off).
+extern bool gNoteCalls;
 
 // Folder that relative game paths are opened from ("" for the current one).
 const char* FileRoot();

@@ -54,8 +54,7 @@ int LiveFontSprites() { return S().fontSprites.LiveCount(); }
 namespace PlatFont {
 
 PlatHandle Create(const char* face, int size, int italic, int bold) {
-    Note("PlatFont::Create", kInvalidHandle,
-         {static_cast<double>(size), static_cast<double>(italic), static_cast<double>(bold)}, face);
+    NoteWithText("PlatFont::Create", kInvalidHandle, face, size, italic, bold);
     const std::string utf8Face = Shown(face);
     const std::uint32_t device = Device::CreateGlyphFont(utf8Face.c_str(), size, italic != 0, bold != 0);
     if (device == 0) {
@@ -72,7 +71,7 @@ PlatHandle Create(const char* face, int size, int italic, int bold) {
 }
 
 void Release(PlatHandle font) {
-    Note("PlatFont::Release", font, {});
+    Note("PlatFont::Release", font);
     State& s = S();
     Font* f = s.fonts.Find(font);
     if (f == nullptr) {
@@ -95,10 +94,7 @@ void Release(PlatHandle font) {
 namespace PlatFontSprite {
 
 PlatHandle Create(const char* text, int stages, int maxCharacters, PlatHandle font, int italic, int sort) {
-    Note("PlatFontSprite::Create", font,
-         {static_cast<double>(stages), static_cast<double>(maxCharacters), static_cast<double>(italic),
-          static_cast<double>(sort)},
-         text);
+    NoteWithText("PlatFontSprite::Create", font, text, stages, maxCharacters, italic, sort);
     State& s = S();
     const Font* f = s.fonts.Find(font);
     if (f == nullptr) {
@@ -124,7 +120,7 @@ PlatHandle Create(const char* text, int stages, int maxCharacters, PlatHandle fo
 }
 
 void ClearQueue(PlatHandle fontSprite) {
-    Note("PlatFontSprite::ClearQueue", fontSprite, {});
+    Note("PlatFontSprite::ClearQueue", fontSprite);
     FontSprite* fs = S().fontSprites.Find(fontSprite);
     if (fs != nullptr) {
         fs->queue.clear();
@@ -132,8 +128,7 @@ void ClearQueue(PlatHandle fontSprite) {
 }
 
 void QueueText(PlatHandle fontSprite, const char* text, float x, float y, float z, std::uint32_t colour) {
-    Note("PlatFontSprite::QueueText", fontSprite,
-         {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z), static_cast<double>(colour)}, text);
+    NoteWithText("PlatFontSprite::QueueText", fontSprite, text, x, y, z, colour);
     FontSprite* fs = S().fontSprites.Find(fontSprite);
     if (fs == nullptr || text == nullptr) {
         return;
@@ -156,7 +151,7 @@ void QueueText(PlatHandle fontSprite, const char* text, float x, float y, float 
 }
 
 void FlushQueue(PlatHandle fontSprite) {
-    Note("PlatFontSprite::FlushQueue", fontSprite, {});
+    Note("PlatFontSprite::FlushQueue", fontSprite);
     FontSprite* fs = S().fontSprites.Find(fontSprite);
     if (fs != nullptr) {
         fs->shown = fs->queue;
@@ -164,7 +159,7 @@ void FlushQueue(PlatHandle fontSprite) {
 }
 
 void Render(PlatHandle fontSprite) {
-    Note("PlatFontSprite::Render", fontSprite, {});
+    Note("PlatFontSprite::Render", fontSprite);
     State& s = S();
     FontSprite* fs = s.fontSprites.Find(fontSprite);
     if (fs == nullptr || fs->deviceFont == 0) {
@@ -181,7 +176,7 @@ void Render(PlatHandle fontSprite) {
 }
 
 void Release(PlatHandle fontSprite) {
-    Note("PlatFontSprite::Release", fontSprite, {});
+    Note("PlatFontSprite::Release", fontSprite);
     State& s = S();
     if (s.fontSprites.Find(fontSprite) == nullptr) {
         return;

@@ -20,7 +20,7 @@ void ResetInput() {
 namespace PlatInput {
 
 void Poll() {
-    Note("PlatInput::Poll", kInvalidHandle, {});
+    Note("PlatInput::Poll", kInvalidHandle);
     State& s = S();
     Device::PollInput();
     for (int code = 0; code < 256; ++code) {

@@ -6,10 +6,7 @@
 
 namespace CoreInternal {
 
-State& S() {
-    static State state;
-    return state;
-}
+State gState;
 
 PlatHandle NextHandle() {
     State& s = S();
@@ -105,6 +102,7 @@ void Reset() {
     s.depthStencil = kInvalidHandle;
     s.textOpen = false;
     s.textFailuresLogged.clear();
+    s.textFaceNames.clear();
     s.paceFps = 0;
     s.paceAnchor = 0;
     s.paceFrame = 0;
@@ -119,19 +117,18 @@ void Reset() {
 namespace Plat {
 
 void SetWorkMemory(std::uint32_t bytes, int guardedMode) {
-    Note("Plat::SetWorkMemory", kInvalidHandle, {static_cast<double>(bytes), static_cast<double>(guardedMode)});
+    Note("Plat::SetWorkMemory", kInvalidHandle, bytes, guardedMode);
     S().settings.workMemory = bytes;
     S().settings.guardedMode = guardedMode;
 }
 
 void SetAppName(const char* name) {
-    Note("Plat::SetAppName", kInvalidHandle, {}, name);
+    NoteWithText("Plat::SetAppName", kInvalidHandle, name);
     S().settings.appName = name != nullptr ? name : "";
 }
 
 void SetScreenMode(int width, int height, int windowed) {
-    Note("Plat::SetScreenMode", kInvalidHandle,
-         {static_cast<double>(width), static_cast<double>(height), static_cast<double>(windowed)});
+    Note("Plat::SetScreenMode", kInvalidHandle, width, height, windowed);
     Settings& settings = S().settings;
     if (width > 0 && height > 0) {
         settings.width = width;
@@ -141,27 +138,27 @@ void SetScreenMode(int width, int height, int windowed) {
 }
 
 void ShowFrameRate() {
-    Note("Plat::ShowFrameRate", kInvalidHandle, {});
+    Note("Plat::ShowFrameRate", kInvalidHandle);
     S().settings.showFrameRate = true;
 }
 
 void ShowStartupSteps(int show) {
-    Note("Plat::ShowStartupSteps", kInvalidHandle, {static_cast<double>(show)});
+    Note("Plat::ShowStartupSteps", kInvalidHandle, show);
     S().settings.showStartupSteps = show != 0;
 }
 
 void SetServices(std::uint32_t services) {
-    Note("Plat::SetServices", kInvalidHandle, {static_cast<double>(services)});
+    Note("Plat::SetServices", kInvalidHandle, services);
     S().settings.services = services;
 }
 
 void SetLogName(const char* name) {
-    Note("Plat::SetLogName", kInvalidHandle, {}, name);
+    NoteWithText("Plat::SetLogName", kInvalidHandle, name);
     S().settings.logName = name != nullptr ? name : "";
 }
 
 bool StartDevices() {
-    Note("Plat::StartDevices", kInvalidHandle, {});
+    Note("Plat::StartDevices", kInvalidHandle);
     State& s = S();
     if (s.started) {
         return true;
@@ -186,7 +183,10 @@ bool StartDevices() {
 }
 
 bool PumpMessages(int flags) {
-    Note("Plat::PumpMessages", kInvalidHandle, {static_cast<double>(flags)});
+    // Announced even when the device keeps no trace: the record device runs
+    // its frame script here.
+    const double flagsArg = flags;
+    Device::NoteCall("Plat::PumpMessages", kInvalidHandle, &flagsArg, 1, nullptr);
     State& s = S();
     if (!DrainEvents(s)) {
         return false;
@@ -196,7 +196,7 @@ bool PumpMessages(int flags) {
 }
 
 int WaitFrame(int fps) {
-    Note("Plat::WaitFrame", kInvalidHandle, {static_cast<double>(fps)});
+    Note("Plat::WaitFrame", kInvalidHandle, fps);
     State& s = S();
     std::uint64_t now = Device::NowMicros();
     if (fps <= 0) {
@@ -225,12 +225,12 @@ int WaitFrame(int fps) {
 }
 
 void RequestExit() {
-    Note("Plat::RequestExit", kInvalidHandle, {});
+    Note("Plat::RequestExit", kInvalidHandle);
     S().exitRequested = true;
 }
 
 std::uint32_t Shutdown() {
-    Note("Plat::Shutdown", kInvalidHandle, {});
+    Note("Plat::Shutdown", kInvalidHandle);
     State& s = S();
     if (s.textOpen) {
         Device::CloseTextFont();

@@ -1,6 +1,7 @@
 // Present, clear, scene brackets, blend state, the depth surface and the
 // GDI-style text blocks.
 #include <cstdio>
+#include <string_view>
 
 #include "platform/core/core_internal.h"
 
@@ -11,6 +12,20 @@ namespace {
 constexpr std::uint32_t kClearTarget = 1;
 // Text of one PrintText beyond this is cut; no game line comes near it.
 constexpr std::size_t kPrintTextBytes = 1024;
+
+// The UTF-8 name of a text face, converted once: the status display opens
+// the same faces every frame.
+const std::string& FaceName(State& s, const char* face) {
+    if (face == nullptr) {
+        static const std::string kNoFace = Shown(nullptr);
+        return kNoFace;
+    }
+    auto known = s.textFaceNames.find(std::string_view(face));
+    if (known == s.textFaceNames.end()) {
+        known = s.textFaceNames.emplace(face, Shown(face)).first;
+    }
+    return known->second;
+}
 
 }  // namespace
 
@@ -82,15 +97,13 @@ bool SurfaceInfo(std::uint32_t surface, int* width, int* height, int* format) {
 namespace Plat3D {
 
 void Present(int flags) {
-    Note("Plat3D::Present", kInvalidHandle, {static_cast<double>(flags)});
+    Note("Plat3D::Present", kInvalidHandle, flags);
     Device::Present();
     ShowFrameRate();
 }
 
 void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) {
-    Note("Plat3D::Clear", kInvalidHandle,
-         {static_cast<double>(flags), static_cast<double>(colour), static_cast<double>(depth),
-          static_cast<double>(stencil)});
+    Note("Plat3D::Clear", kInvalidHandle, flags, colour, depth, stencil);
     // Depth needs no clearing: every quad has the same depth and later
     // quads cover earlier ones.
     if ((flags & kClearTarget) != 0) {
@@ -99,40 +112,40 @@ void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t
 }
 
 bool BeginScene() {
-    Note("Plat3D::BeginScene", kInvalidHandle, {});
+    Note("Plat3D::BeginScene", kInvalidHandle);
     return true;
 }
 
-void EndScene() { Note("Plat3D::EndScene", kInvalidHandle, {}); }
+void EndScene() { Note("Plat3D::EndScene", kInvalidHandle); }
 
 void EnableAlphaBlend(int enable) {
-    Note("Plat3D::EnableAlphaBlend", kInvalidHandle, {static_cast<double>(enable)});
+    Note("Plat3D::EnableAlphaBlend", kInvalidHandle, enable);
     S().alphaBlend = enable != 0;
 }
 
 void SetBlendMode(int mode) {
-    Note("Plat3D::SetBlendMode", kInvalidHandle, {static_cast<double>(mode)});
+    Note("Plat3D::SetBlendMode", kInvalidHandle, mode);
     if (mode >= 1 && mode <= 3) {
         S().blendMode = mode;
     }
 }
 
 void UseDepthStencil(PlatHandle surface) {
-    Note("Plat3D::UseDepthStencil", surface, {});
+    Note("Plat3D::UseDepthStencil", surface);
     if (S().surfaces.Find(surface) != nullptr) {
         S().depthStencil = surface;
     }
 }
 
 bool BeginText(const char* face, int height) {
-    Note("Plat3D::BeginText", kInvalidHandle, {static_cast<double>(height)}, face);
+    NoteWithText("Plat3D::BeginText", kInvalidHandle, face, height);
     State& s = S();
     if (s.textOpen) {
         Device::CloseTextFont();
         s.textOpen = false;
     }
     // The device maps the Windows face names to installed fonts.
-    const std::string utf8Face = Shown(face);
+    const std::string& utf8Face = FaceName(s, face);
     if (!Device::OpenTextFont(utf8Face.c_str(), height)) {
         if (s.textFailuresLogged.insert(utf8Face).second) {
             Core::LogLine("fail", "no font for text face " + utf8Face);
@@ -152,10 +165,7 @@ void PrintText(int x, int y, std::uint32_t colour, std::uint32_t background, con
         std::vsnprintf(text, sizeof(text), format, args);
         va_end(args);
     }
-    Note("Plat3D::PrintText", kInvalidHandle,
-         {static_cast<double>(x), static_cast<double>(y), static_cast<double>(colour),
-          static_cast<double>(background)},
-         text);
+    NoteWithText("Plat3D::PrintText", kInvalidHandle, text, x, y, colour, background);
     if (!S().textOpen) {
         return;
     }
@@ -164,7 +174,7 @@ void PrintText(int x, int y, std::uint32_t colour, std::uint32_t background, con
 }
 
 void EndText() {
-    Note("Plat3D::EndText", kInvalidHandle, {});
+    Note("Plat3D::EndText", kInvalidHandle);
     State& s = S();
     if (s.textOpen) {
         Device::CloseTextFont();
@@ -177,8 +187,7 @@ void EndText() {
 namespace PlatSurface {
 
 PlatHandle CreateDepthStencil(int width, int height, int format) {
-    Note("PlatSurface::CreateDepthStencil", kInvalidHandle,
-         {static_cast<double>(width), static_cast<double>(height), static_cast<double>(format)});
+    Note("PlatSurface::CreateDepthStencil", kInvalidHandle, width, height, format);
     if (width <= 0 || height <= 0) {
         Core::LogLine("fail", "depth stencil surface of size " + std::to_string(width) + "x" + std::to_string(height));
         return kInvalidHandle;

@@ -90,7 +90,7 @@ std::uint32_t DeviceSoundOf(std::uint32_t sound) {
 namespace PlatSound {
 
 bool LoadOggPlayer(const char* library) {
-    Note("PlatSound::LoadOggPlayer", kInvalidHandle, {}, library);
+    NoteWithText("PlatSound::LoadOggPlayer", kInvalidHandle, library);
     const bool ok = Device::OggAvailable();
     if (!ok) {
         Core::LogLine("fail", "Ogg player " + Shown(library) + ": no Ogg Vorbis decoder");
@@ -99,17 +99,17 @@ bool LoadOggPlayer(const char* library) {
 }
 
 PlatHandle CreateFromFile(const char* wavFile) {
-    Note("PlatSound::CreateFromFile", kInvalidHandle, {}, wavFile);
+    NoteWithText("PlatSound::CreateFromFile", kInvalidHandle, wavFile);
     return Create(wavFile, false);
 }
 
 PlatHandle CreateOggVorbisStreamFromFile(const char* oggFile) {
-    Note("PlatSound::CreateOggVorbisStreamFromFile", kInvalidHandle, {}, oggFile);
+    NoteWithText("PlatSound::CreateOggVorbisStreamFromFile", kInvalidHandle, oggFile);
     return Create(oggFile, true);
 }
 
 void Play(PlatHandle sound) {
-    Note("PlatSound::Play", sound, {});
+    Note("PlatSound::Play", sound);
     if (Sound* s = Find(sound)) {
         Device::SetSoundVolume(s->device, s->volume);
         Device::PlaySound(s->device, false);
@@ -117,7 +117,7 @@ void Play(PlatHandle sound) {
 }
 
 void PlayLooped(PlatHandle sound) {
-    Note("PlatSound::PlayLooped", sound, {});
+    Note("PlatSound::PlayLooped", sound);
     if (Sound* s = Find(sound)) {
         Device::SetSoundVolume(s->device, s->volume);
         Device::PlaySound(s->device, true);
@@ -125,20 +125,20 @@ void PlayLooped(PlatHandle sound) {
 }
 
 void Stop(PlatHandle sound) {
-    Note("PlatSound::Stop", sound, {});
+    Note("PlatSound::Stop", sound);
     if (Sound* s = Find(sound)) {
         Device::StopSound(s->device);
     }
 }
 
 bool IsPlaying(PlatHandle sound) {
-    Note("PlatSound::IsPlaying", sound, {});
+    Note("PlatSound::IsPlaying", sound);
     Sound* s = Find(sound);
     return s != nullptr && Device::SoundPlaying(s->device);
 }
 
 void SetVolume(PlatHandle sound, float volume) {
-    Note("PlatSound::SetVolume", sound, {static_cast<double>(volume)});
+    Note("PlatSound::SetVolume", sound, volume);
     Sound* s = Find(sound);
     if (s == nullptr) {
         return;
@@ -151,7 +151,7 @@ void SetVolume(PlatHandle sound, float volume) {
 }
 
 void Release(PlatHandle sound) {
-    Note("PlatSound::Release", sound, {});
+    Note("PlatSound::Release", sound);
     State& st = S();
     Sound* s = st.sounds.Find(sound);
     if (s == nullptr) {

@@ -1,10 +1,11 @@
 // Sprites: a texture and a queue of one quad. ClearQueue empties the queue,
-// Queue* puts the quad, FlushQueue copies it to the shown buffer, Render
-// draws the shown buffer, as often as it is called, until the next flush.
+// Queue* puts the quad, FlushQueue makes it the shown quad, Render draws the
+// shown quad, as often as it is called, until the next flush.
 // The screens that render before they queue depend on exactly this.
 #include <cmath>
 
 #include "platform/core/core_internal.h"
+#include "platform/core/quad_corners.h"
 
 using namespace CoreInternal;
 
@@ -16,18 +17,8 @@ constexpr double kTwoPi = 6.283185307179586;
 // less is drawn, so a quad whose own alpha is that low draws nothing at all.
 constexpr std::uint32_t kAlphaTestLimit = 8;
 
-// Corners in the order top-left, top-right, bottom-right, bottom-left of the
-// source rectangle; offsets from the destination's centre.
-inline void SetTexels(Quad* quad, PlatRect src, std::uint32_t colour) {
-    const float u[4] = {src.x, src.x + src.w, src.x + src.w, src.x};
-    const float v[4] = {src.y, src.y, src.y + src.h, src.y + src.h};
-    for (int i = 0; i < 4; ++i) {
-        quad->corners[i].u = u[i];
-        quad->corners[i].v = v[i];
-        quad->corners[i].argb = colour;
-    }
-}
-
+// Offsets of the corners from the destination's centre, in the order of
+// PlaceTexels.
 inline void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
     const double hw = dst.w / 2.0;
     const double hh = dst.h / 2.0;
@@ -42,19 +33,22 @@ inline void CornerOffsets(PlatRect dst, double dx[4], double dy[4]) {
 double Radians(std::int32_t angle) { return static_cast<double>(angle) * kTwoPi / kTurn; }
 
 // Cosine and sine of a turn. Records keep their angles from frame to frame,
-// so the last values seen for each angle are kept; every entry starts as
-// the turn 0.
+// so the values last worked out for each angle are kept. The game's angles
+// step by 100, 500, 1000 or 5000 units, which land on few slots of any
+// power of two, so an angle's slot comes from a multiplicative hash of all
+// its bits: 4096 slots hold the angles of a full stage frame with few
+// collisions. Every slot starts as the turn 0, whose slot is 0.
 struct Turn {
     std::int32_t angle = 0;
     double c = 1.0;
     double s = 0.0;
 };
 
-constexpr std::uint32_t kTurnCacheSize = 1024;
+constexpr int kTurnSlotBits = 12;
+Turn gTurns[1 << kTurnSlotBits];
 
-inline Turn TurnOf(std::int32_t angle) {
-    static Turn cache[kTurnCacheSize];
-    Turn& turn = cache[static_cast<std::uint32_t>(angle) % kTurnCacheSize];
+inline const Turn& TurnOf(std::int32_t angle) {
+    Turn& turn = gTurns[(static_cast<std::uint32_t>(angle) * 0x9E3779B1u) >> (32 - kTurnSlotBits)];
     if (turn.angle != angle) {
         turn.angle = angle;
         turn.c = std::cos(Radians(angle));
@@ -63,18 +57,24 @@ inline Turn TurnOf(std::int32_t angle) {
     return turn;
 }
 
-void Put(PlatHandle sprite, const Quad& quad) {
+// The buffer a quad queued on sprite goes to (never the one a flush left
+// shown), or nullptr when there is no such sprite.
+inline Quad* QueueBuffer(PlatHandle sprite) {
     Sprite* sp = S().sprites.Find(sprite);
-    if (sp != nullptr) {
-        sp->queue = quad;
-        sp->queued = true;
+    if (sp == nullptr) {
+        return nullptr;
     }
+    if (sp->flushed && sp->queueBuffer == sp->shownBuffer) {
+        sp->queueBuffer ^= 1;
+    }
+    sp->queued = true;
+    return &sp->buffers[sp->queueBuffer];
 }
 
 double D(float v) { return static_cast<double>(v); }
 
 // Puts the corners at the offsets (x, y) from dst's centre, turned by turn.
-void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4], Turn turn) {
+void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4], const Turn& turn) {
     const double cx = D(dst.x) + D(dst.w) / 2.0;
     const double cy = D(dst.y) + D(dst.h) / 2.0;
     for (int i = 0; i < 4; ++i) {
@@ -82,7 +82,6 @@ void PlaceTurned(Quad* quad, PlatRect dst, const double x[4], const double y[4],
         quad->corners[i].y = static_cast<float>(cy + x[i] * turn.s + y[i] * turn.c);
     }
 }
-
 
 }  // namespace
 
@@ -109,15 +108,14 @@ int LiveSprites() { return S().sprites.LiveCount(); }
 namespace PlatSprite {
 
 PlatHandle Create(int maxQuads, int stages, int sort) {
-    Note("PlatSprite::Create", kInvalidHandle,
-         {static_cast<double>(maxQuads), static_cast<double>(stages), static_cast<double>(sort)});
+    Note("PlatSprite::Create", kInvalidHandle, maxQuads, stages, sort);
     const PlatHandle h = S().sprites.Add(Sprite{});
     Core::LogLine("create", "sprite " + std::to_string(h));
     return h;
 }
 
 void SetTexture(PlatHandle sprite, int stage, PlatHandle texture) {
-    Note("PlatSprite::SetTexture", sprite, {static_cast<double>(stage), static_cast<double>(texture)});
+    Note("PlatSprite::SetTexture", sprite, stage, texture);
     Sprite* sp = S().sprites.Find(sprite);
     if (sp != nullptr && stage == 0) {
         sp->texture = texture;
@@ -125,7 +123,7 @@ void SetTexture(PlatHandle sprite, int stage, PlatHandle texture) {
 }
 
 void ClearQueue(PlatHandle sprite) {
-    Note("PlatSprite::ClearQueue", sprite, {});
+    Note("PlatSprite::ClearQueue", sprite);
     Sprite* sp = S().sprites.Find(sprite);
     if (sp != nullptr) {
         sp->queued = false;
@@ -133,33 +131,29 @@ void ClearQueue(PlatHandle sprite) {
 }
 
 void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour, int stages) {
-    Note("PlatSprite::QueueQuad", sprite,
-         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
-          static_cast<double>(colour), static_cast<double>(stages)});
-    Quad quad{};
-    SetTexels(&quad, src, colour);
-    const float x[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
-    const float y[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
-    for (int i = 0; i < 4; ++i) {
-        quad.corners[i].x = x[i];
-        quad.corners[i].y = y[i];
+    Note("PlatSprite::QueueQuad", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour, stages);
+    if (Quad* quad = QueueBuffer(sprite)) {
+        PlaceTexels(quad->corners, src, colour);
+        const float x[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
+        const float y[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
+        for (int i = 0; i < 4; ++i) {
+            quad->corners[i].x = x[i];
+            quad->corners[i].y = y[i];
+        }
     }
-    Put(sprite, quad);
 }
 
 // Positive angles turn clockwise on screen (y grows downwards).
 void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
                       std::int32_t angle, int stages) {
-    Note("PlatSprite::QueueQuadRotated", sprite,
-         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
-          static_cast<double>(colour), static_cast<double>(angle), static_cast<double>(stages)});
-    Quad quad{};
-    SetTexels(&quad, src, colour);
-    double dx[4];
-    double dy[4];
-    CornerOffsets(dst, dx, dy);
-    PlaceTurned(&quad, dst, dx, dy, TurnOf(angle));
-    Put(sprite, quad);
+    Note("PlatSprite::QueueQuadRotated", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
+         angle, stages);
+    if (Quad* quad = QueueBuffer(sprite)) {
+        PlaceTexels(quad->corners, src, colour);
+        const Turn& turn = TurnOf(angle);
+        PlaceTurnedCorners(quad->corners, D(dst.x) + D(dst.w) / 2.0, D(dst.y) + D(dst.h) / 2.0, dst.w / 2.0,
+                           dst.h / 2.0, turn.c, turn.s);
+    }
 }
 
 // The quad lies in the screen plane (x right, y down, z into the screen)
@@ -169,12 +163,13 @@ void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, st
 // turn about x or y shows the quad edge-on.
 void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
                        std::int32_t angleX, std::int32_t angleY, std::int32_t angleZ, int stages) {
-    Note("PlatSprite::QueueQuadRotated3", sprite,
-         {D(dst.x), D(dst.y), D(dst.w), D(dst.h), D(z), D(src.x), D(src.y), D(src.w), D(src.h),
-          static_cast<double>(colour), static_cast<double>(angleX), static_cast<double>(angleY),
-          static_cast<double>(angleZ), static_cast<double>(stages)});
-    Quad quad{};
-    SetTexels(&quad, src, colour);
+    Note("PlatSprite::QueueQuadRotated3", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
+         angleX, angleY, angleZ, stages);
+    Quad* quad = QueueBuffer(sprite);
+    if (quad == nullptr) {
+        return;
+    }
+    PlaceTexels(quad->corners, src, colour);
     double dx[4];
     double dy[4];
     CornerOffsets(dst, dx, dy);
@@ -196,23 +191,21 @@ void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, s
         y2[i] = y1;
     }
     // About z, as the flat rotation.
-    PlaceTurned(&quad, dst, x2, y2, TurnOf(angleZ));
-    Put(sprite, quad);
+    PlaceTurned(quad, dst, x2, y2, TurnOf(angleZ));
 }
 
 void FlushQueue(PlatHandle sprite) {
-    Note("PlatSprite::FlushQueue", sprite, {});
+    Note("PlatSprite::FlushQueue", sprite);
     Sprite* sp = S().sprites.Find(sprite);
-    if (sp == nullptr) {
-        return;
+    if (sp != nullptr) {
+        // An empty queue flushes to an empty buffer: nothing is drawn.
+        sp->flushed = sp->queued;
+        sp->shownBuffer = sp->queueBuffer;
     }
-    // An empty queue flushes to an empty buffer: nothing is drawn.
-    sp->flushed = sp->queued;
-    sp->shown = sp->queue;
 }
 
 void Render(PlatHandle sprite) {
-    Note("PlatSprite::Render", sprite, {});
+    Note("PlatSprite::Render", sprite);
     State& s = S();
     Sprite* sp = s.sprites.Find(sprite);
     if (sp == nullptr || !sp->flushed) {
@@ -222,14 +215,15 @@ void Render(PlatHandle sprite) {
     if (texture == nullptr) {
         return;
     }
-    if (s.alphaBlend && (sp->shown.corners[0].argb >> 24) <= kAlphaTestLimit) {
+    const Quad& shown = sp->buffers[sp->shownBuffer];
+    if (s.alphaBlend && (shown.corners[0].argb >> 24) <= kAlphaTestLimit) {
         return;
     }
-    Device::DrawQuad(texture->device, sp->shown.corners, s.alphaBlend ? s.blendMode : 0);
+    Device::DrawQuad(texture->device, shown.corners, s.alphaBlend ? s.blendMode : 0);
 }
 
 void Release(PlatHandle sprite) {
-    Note("PlatSprite::Release", sprite, {});
+    Note("PlatSprite::Release", sprite);
     State& s = S();
     if (s.sprites.Find(sprite) == nullptr) {
         return;

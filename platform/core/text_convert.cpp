@@ -26,9 +26,21 @@ public:
         if (in == nullptr) {
             return out;
         }
+        // Bytes below 0x80 before the first lead byte are ASCII in CP932
+        // too: the game's numbers and most of its status texts need no
+        // converter.
+        std::size_t ascii = 0;
+        while (in[ascii] != '\0' && static_cast<unsigned char>(in[ascii]) < 0x80) {
+            ++ascii;
+        }
+        out.assign(in, ascii);
+        in += ascii;
         std::size_t left = std::strlen(in);
+        if (left == 0) {
+            return out;
+        }
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            return AsciiOnly(in, left);
+            return out + AsciiOnly(in, left);
         }
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in);

@@ -68,8 +68,7 @@ std::uint32_t DeviceTextureOf(std::uint32_t texture) {
 namespace PlatTexture {
 
 PlatHandle CreateFromFile(const char* file, int format, std::uint32_t colourKey) {
-    Note("PlatTexture::CreateFromFile", kInvalidHandle, {static_cast<double>(format), static_cast<double>(colourKey)},
-         file);
+    NoteWithText("PlatTexture::CreateFromFile", kInvalidHandle, file, format, colourKey);
     State& s = S();
     if (file == nullptr) {
         Core::LogLine("fail", "texture without a file name");
@@ -112,7 +111,7 @@ PlatHandle CreateFromFile(const char* file, int format, std::uint32_t colourKey)
 }
 
 void Release(PlatHandle texture) {
-    Note("PlatTexture::Release", texture, {});
+    Note("PlatTexture::Release", texture);
     Texture* t = S().textures.Find(texture);
     if (t == nullptr) {
         return;

@@ -2,6 +2,7 @@
 #include "platform/record/record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -73,14 +74,41 @@ struct State {
     std::size_t traceLimit = kDefaultTraceLimit;
 };
 
-State& R() {
-    static State state;
-    return state;
-}
+// A plain global, so that the thousands of calls a frame makes (the input
+// poll reads every key) reach it without a guard; nothing calls the device
+// before main.
+State gRecord;
+State& R() { return gRecord; }
 
 std::string gFileRoot;
-// Outside State so that the per-call check stays cheap.
-bool gTracing = true;
+
+// The output hash: each event is a tag word and its values, folded in 64
+// bits at a time; cheap enough to run on every quad of a benchmark.
+constexpr std::uint64_t kOutputHashSeed = 0x243F6A8885A308D3ull;
+std::uint64_t gOutputHash = kOutputHashSeed;
+
+enum class Output : std::uint32_t { Quad = 1, Clear, Present, Text, Glyphs, Play, Stop, Volume };
+
+void Mix(std::uint64_t word) {
+    gOutputHash = (gOutputHash ^ word) * 0x9E3779B97F4A7C15ull;
+    gOutputHash ^= gOutputHash >> 29;
+}
+
+std::uint64_t Pair(std::uint32_t high, std::uint32_t low) { return (std::uint64_t{high} << 32) | low; }
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+void MixEvent(Output kind, std::uint32_t value) { Mix(Pair(static_cast<std::uint32_t>(kind), value)); }
+
+void MixText(const char* text) {
+    const std::size_t n = text != nullptr ? std::strlen(text) : 0;
+    Mix(n);
+    for (std::size_t at = 0; at < n; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + at, std::min<std::size_t>(8, n - at));
+        Mix(word);
+    }
+}
 
 // Drops the oldest half once a list passes the limit.
 template <typename T>
@@ -152,6 +180,9 @@ void RunHook() {
 
 namespace Device {
 
+// The trace is on until a test turns it off.
+bool gNoteCalls = true;
+
 bool Start(const Settings& settings) {
     State& r = R();
     if (!r.startResult) {
@@ -210,7 +241,14 @@ std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) {
 void DestroyTexture(std::uint32_t texture) { R().textures.erase(texture); }
 
 void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
-    if (!gTracing) {
+    MixEvent(Output::Quad, texture);
+    Mix(static_cast<std::uint32_t>(blendMode));
+    for (int i = 0; i < 4; ++i) {
+        Mix(Pair(Bits(corners[i].x), Bits(corners[i].y)));
+        Mix(Pair(Bits(corners[i].u), Bits(corners[i].v)));
+        Mix(corners[i].argb);
+    }
+    if (!gNoteCalls) {
         return;
     }
     Record::DrawnQuad q{};
@@ -229,11 +267,15 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
 }
 
 void Clear(std::uint32_t argb) {
+    MixEvent(Output::Clear, argb);
     ++R().clears;
     R().lastClear = argb;
 }
 
-void Present() { ++R().presents; }
+void Present() {
+    MixEvent(Output::Present, 0);
+    ++R().presents;
+}
 
 bool OpenTextFont(const char* /*faceUtf8*/, int /*pixelHeight*/) {
     R().textOpen = R().textAvailable;
@@ -241,7 +283,11 @@ bool OpenTextFont(const char* /*faceUtf8*/, int /*pixelHeight*/) {
 }
 
 void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint32_t backgroundBgr) {
-    if (!gTracing) {
+    MixEvent(Output::Text, colourBgr);
+    Mix(Pair(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
+    Mix(backgroundBgr);
+    MixText(utf8);
+    if (!gNoteCalls) {
         return;
     }
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), false, 0, static_cast<float>(x), static_cast<float>(y),
@@ -268,7 +314,11 @@ bool GlyphProvided(std::uint32_t font, std::uint32_t codepoint) {
 }
 
 void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uint32_t argb) {
-    if (!gTracing) {
+    MixEvent(Output::Glyphs, font);
+    Mix(Pair(Bits(x), Bits(y)));
+    Mix(argb);
+    MixText(utf8);
+    if (!gNoteCalls) {
         return;
     }
     R().texts.push_back(Record::DrawnText{Core::FramesRun(), true, font, x, y, utf8 != nullptr ? utf8 : "", argb, 0});
@@ -302,6 +352,8 @@ void PlaySound(std::uint32_t sound, bool looped) {
     if (it == R().sounds.end()) {
         return;
     }
+    MixEvent(Output::Play, sound);
+    Mix(looped ? 1 : 0);
     it->second.playing = true;
     it->second.looped = looped;
     R().played.push_back(Record::PlayedSound{Core::FramesRun(), sound, looped});
@@ -310,6 +362,7 @@ void PlaySound(std::uint32_t sound, bool looped) {
 void StopSound(std::uint32_t sound) {
     auto it = R().sounds.find(sound);
     if (it != R().sounds.end()) {
+        MixEvent(Output::Stop, sound);
         it->second.playing = false;
     }
 }
@@ -322,6 +375,8 @@ bool SoundPlaying(std::uint32_t sound) {
 void SetSoundVolume(std::uint32_t sound, float volume0to100) {
     auto it = R().sounds.find(sound);
     if (it != R().sounds.end()) {
+        MixEvent(Output::Volume, sound);
+        Mix(Bits(volume0to100));
         it->second.volume = volume0to100;
     }
 }
@@ -356,7 +411,7 @@ void NoteCall(const char* op, std::uint32_t handle, const double* args, int argC
     if (op == nullptr) {
         op = "";
     }
-    if (gTracing) {
+    if (gNoteCalls) {
         AddTraceEntry(op, handle, args, argCount, text);
     }
     if (IsPumpMessages(op)) {
@@ -372,7 +427,8 @@ namespace Record {
 
 void Reset() {
     R() = State{};
-    gTracing = true;
+    Device::gNoteCalls = true;
+    gOutputHash = kOutputHashSeed;
     Core::Reset();
     Core::SetMessageHandler(&HandleMessage != nullptr ? &HandleMessage : nullptr);
 }
@@ -446,7 +502,9 @@ void SetClockMicros(std::uint64_t micros) { R().clock = micros; }
 
 void SetTraceLimit(std::size_t entries) { R().traceLimit = entries; }
 
-void SetTracing(bool on) { gTracing = on; }
+void SetTracing(bool on) { Device::gNoteCalls = on; }
+
+std::uint64_t OutputHash() { return gOutputHash; }
 
 const std::vector<DrawnQuad>& DrawnQuads() { return R().quads; }
 

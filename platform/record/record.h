@@ -79,6 +79,14 @@ void SetTraceLimit(std::size_t entries);
 // it back on.
 void SetTracing(bool on);
 
+// A running hash of everything the device was given to show or play, in
+// order: every quad drawn (texture, corners, texels, colours, blend mode),
+// every clear and present, every text block and font sprite text, every
+// sound played or stopped and every volume set. Kept with tracing on or
+// off, so that a run without the trace can be held against one with it.
+// Reset starts it afresh.
+std::uint64_t OutputHash();
+
 // Reset also makes the game's HandleMessage the message handler when the
 // test links the game (so Main called directly still ends on Escape); tests
 // of the platform alone set one with Core::SetMessageHandler (core.h).

@@ -343,6 +343,7 @@ void Present() {
 }
 
 void NoteCall(const char*, std::uint32_t, const double*, int, const char*) {}
+bool gNoteCalls = false;
 
 const char* FileRoot() {
     return "";

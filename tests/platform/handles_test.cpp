@@ -2,6 +2,8 @@
 // alive, whatever kind of object they once named.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/core.h"
 #include "platform/platform.h"
 #include "platform/record/record.h"
@@ -115,6 +117,48 @@ TEST_F(HandleTest, DeadHandlesOfEveryKindAreIgnored) {
     EXPECT_TRUE(Record::PlayedSounds().empty());
     EXPECT_NE(fs2, kInvalidHandle);
     EXPECT_NE(e2, kInvalidHandle);
+}
+
+// Many objects, released in bulk and in holes: every live one is still found
+// by its handle, every released one stays dead, and no handle comes back.
+TEST_F(HandleTest, HandlesStayUniqueAndFoundOverManyObjects) {
+    ASSERT_TRUE(files_.Write("t.bmp", TestSupport::BmpBytes(2, 2, 24, {1, 2, 3, 4})));
+    const PlatHandle texture = PlatTexture::CreateFromFile("t.bmp", 0, 0);
+    std::vector<PlatHandle> sprites;
+    for (int i = 0; i < 1500; ++i) {
+        sprites.push_back(PlatSprite::Create(8, 1, 0));
+    }
+    std::vector<PlatHandle> kept;
+    std::vector<PlatHandle> released;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        // The first thousand all go; after them one in three stays.
+        if (i < 1000 || i % 3 != 0) {
+            PlatSprite::Release(sprites[i]);
+            released.push_back(sprites[i]);
+        } else {
+            kept.push_back(sprites[i]);
+        }
+    }
+    EXPECT_EQ(Core::LiveSprites(), static_cast<int>(kept.size()));
+    const PlatHandle fresh = PlatSprite::Create(8, 1, 0);
+    EXPECT_GT(fresh, sprites.back()) << "a released handle is never issued again";
+    kept.push_back(fresh);
+    const PlatRect r{0, 0, 2, 2};
+    for (PlatHandle h : released) {
+        PlatSprite::SetTexture(h, 0, texture);
+        PlatSprite::QueueQuad(h, r, 32767.0f, r, 0xFFFFFFFF, 1);
+        PlatSprite::FlushQueue(h);
+        PlatSprite::Render(h);
+    }
+    EXPECT_TRUE(Record::DrawnQuads().empty());
+    for (PlatHandle h : kept) {
+        PlatSprite::SetTexture(h, 0, texture);
+        PlatSprite::QueueQuad(h, r, 32767.0f, r, 0xFFFFFFFF, 1);
+        PlatSprite::FlushQueue(h);
+        PlatSprite::Render(h);
+    }
+    EXPECT_EQ(Record::DrawnQuads().size(), kept.size());
+    EXPECT_EQ(Core::TextureRefCount(texture), 1);
 }
 
 TEST_F(HandleTest, EveryCallIsTracedAsTheGameMadeIt) {

@@ -43,6 +43,24 @@ TEST(GamePath, InvalidShiftJisBytesDoNotStopTheConversion) {
     EXPECT_NE(utf8.find('b'), std::string::npos);
 }
 
+// Every ASCII byte is itself in CP932 and in UTF-8, alone or around
+// Shift-JIS characters; after a lead byte an ASCII-range byte (the 0x5C of
+// ソ) is the second half of a character.
+TEST(TextConvert, AsciiStaysAsciiAndTrailBytesStayInTheirCharacters) {
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) {
+        ascii += static_cast<char>(c);
+    }
+    EXPECT_EQ(Core::Cp932ToUtf8(ascii.c_str()), ascii);
+    EXPECT_EQ(Core::Cp932ToUtf8(""), "");
+    const std::string so = "\x83\x5C";   // ソ
+    const std::string soUtf8 = "\xE3\x82\xBD";
+    EXPECT_EQ(Core::Cp932ToUtf8(so.c_str()), soUtf8);
+    EXPECT_EQ(Core::Cp932ToUtf8(("[  1234]" + so).c_str()), "[  1234]" + soUtf8);
+    EXPECT_EQ(Core::Cp932ToUtf8((ascii + so + ascii).c_str()), ascii + soUtf8 + ascii);
+    EXPECT_EQ(Core::Cp932ToUtf8(("x" + so + "\\" + so).c_str()), "x" + soUtf8 + "\\" + soUtf8);
+}
+
 class PathLoadTest : public TestSupport::RecordTest {};
 
 TEST_F(PathLoadTest, PicturesAreOpenedUnderTheFileRoot) {

@@ -2,6 +2,11 @@
 // plain, rotated, three-angle and mirrored quads.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/core.h"
 #include "platform/platform.h"
 #include "platform/record/record.h"
@@ -23,6 +28,13 @@ protected:
         PlatSprite::QueueQuad(sprite_, PlatRect{x, 0, 10, 10}, 32767.0f, PlatRect{0, 0, 10, 10}, colour, 1);
     }
     std::size_t Drawn() const { return Record::DrawnQuads().size(); }
+    // Renders the sprite: the left edge of the quad drawn, or kNothing.
+    static constexpr float kNothing = -1.0f;
+    float RenderedX() {
+        const std::size_t before = Drawn();
+        PlatSprite::Render(sprite_);
+        return Drawn() == before ? kNothing : Last().x[0];
+    }
     const Record::DrawnQuad& Last() const { return Record::DrawnQuads().back(); }
 
     PlatHandle texture_ = kInvalidHandle;
@@ -30,42 +42,43 @@ protected:
 };
 
 TEST_F(SpriteTest, RenderDrawsWhatWasFlushedLastUntilTheNextFlush) {
-    PlatSprite::Render(sprite_);
+    auto flush = [&] { PlatSprite::FlushQueue(sprite_); };
+    EXPECT_EQ(RenderedX(), kNothing);
     Queue(100);
-    PlatSprite::Render(sprite_);
-    EXPECT_EQ(Drawn(), 0u) << "nothing before any flush";
-
-    PlatSprite::FlushQueue(sprite_);
-    PlatSprite::Render(sprite_);
-    PlatSprite::Render(sprite_);
-    ASSERT_EQ(Drawn(), 2u);
-    EXPECT_EQ(Record::DrawnQuads()[0].x[0], 100.0f);
-    EXPECT_EQ(Record::DrawnQuads()[1].x[0], 100.0f);
+    EXPECT_EQ(RenderedX(), kNothing) << "nothing before any flush";
+    flush();
+    EXPECT_EQ(RenderedX(), 100.0f);
+    EXPECT_EQ(RenderedX(), 100.0f) << "drawn again by every render";
 
     // Queued but not flushed: the old quad is still the one drawn, even
     // after the queue is cleared (the one-frame-late screens).
     PlatSprite::ClearQueue(sprite_);
     Queue(200);
-    PlatSprite::Render(sprite_);
-    EXPECT_EQ(Last().x[0], 100.0f);
-    PlatSprite::FlushQueue(sprite_);
-    PlatSprite::Render(sprite_);
-    EXPECT_EQ(Last().x[0], 200.0f);
+    EXPECT_EQ(RenderedX(), 100.0f);
+    flush();
+    EXPECT_EQ(RenderedX(), 200.0f);
 
     // A second queue call replaces the one quad.
     Queue(300);
     Queue(400);
-    PlatSprite::FlushQueue(sprite_);
-    const std::size_t before = Drawn();
-    PlatSprite::Render(sprite_);
-    ASSERT_EQ(Drawn(), before + 1);
-    EXPECT_EQ(Last().x[0], 400.0f);
+    flush();
+    EXPECT_EQ(RenderedX(), 400.0f);
+
+    // A flush keeps the queue: flushed again it shows the same quad, and a
+    // quad queued over it shows only after the next flush.
+    Queue(500);
+    flush();
+    flush();
+    EXPECT_EQ(RenderedX(), 500.0f);
+    Queue(600);
+    EXPECT_EQ(RenderedX(), 500.0f);
+    flush();
+    EXPECT_EQ(RenderedX(), 600.0f);
 
     // Flushing an empty queue empties what is shown.
     PlatSprite::ClearQueue(sprite_);
-    PlatSprite::FlushQueue(sprite_);
-    PlatSprite::Render(sprite_);
-    EXPECT_EQ(Drawn(), before + 1);
+    flush();
+    EXPECT_EQ(RenderedX(), kNothing);
 }
 
 TEST_F(SpriteTest, BlendStateIsKeptUntilChangedAndAppliesAtRender) {
@@ -169,6 +182,48 @@ TEST_F(SpriteTest, CornersOfPlainRotatedAndMirroredQuads) {
     EXPECT_EQ(Last().u[0], 1.0f);
     EXPECT_EQ(Last().x[1], 10.0f);
     EXPECT_EQ(Last().u[1], 4.0f);
+}
+
+// Rotated corners are exact: each is the centre plus the offsets turned by
+// the cosine and sine of angle * 2 pi / 65536, worked out in doubles and
+// stored as floats. The angles come in the steps the game's records turn
+// by and far outside one turn, each several times and interleaved, so that
+// whatever the platform keeps of earlier turns can never stand in for
+// another angle's.
+TEST_F(SpriteTest, RotatedCornersAreExactForEveryAngleInAnyOrder) {
+    std::vector<std::int32_t> angles = {0, 1, -1, 16384, 32768, -32768, 65536, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    for (std::int32_t k = 1; k <= 300; ++k) {
+        for (std::int32_t step : {100, 500, 1000, 4096, 5000, 65536}) {
+            angles.push_back(k * step);
+            angles.push_back(-k * step);
+        }
+    }
+    const PlatRect dst{123.25f, -40.5f, 33.0f, 17.0f};
+    const double cx = static_cast<double>(dst.x) + static_cast<double>(dst.w) / 2.0;
+    const double cy = static_cast<double>(dst.y) + static_cast<double>(dst.h) / 2.0;
+    const double hw = dst.w / 2.0;
+    const double hh = dst.h / 2.0;
+    const double ox[4] = {-hw, hw, hw, -hw};
+    const double oy[4] = {-hh, -hh, hh, hh};
+    int checked = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t n = 0; n < angles.size(); ++n) {
+            // Each pass walks the list in another order.
+            const std::int32_t angle = angles[(n * (pass * 2 + 1) + pass * 7) % angles.size()];
+            PlatSprite::QueueQuadRotated(sprite_, dst, 32767.0f, PlatRect{0, 0, 8, 8}, 0xFFFFFFFF, angle, 1);
+            PlatSprite::FlushQueue(sprite_);
+            PlatSprite::Render(sprite_);
+            const double r = static_cast<double>(angle) * 6.283185307179586 / 65536.0;
+            const double c = std::cos(r);
+            const double s = std::sin(r);
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_EQ(Last().x[i], static_cast<float>(cx + ox[i] * c - oy[i] * s)) << angle << " corner " << i;
+                ASSERT_EQ(Last().y[i], static_cast<float>(cy + ox[i] * s + oy[i] * c)) << angle << " corner " << i;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, static_cast<int>(angles.size()) * 3);
 }
 
 TEST_F(SpriteTest, ThreeAngleQuadIsAnOrthographicProjection) {
