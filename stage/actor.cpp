@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/numeric.h"
+#include "stage/free_slots.h"
 #include "stage/motion.h"
 #include "stage/player.h"
 
@@ -241,12 +242,9 @@ void SpawnActor(double x, double y, std::int32_t kind, std::int32_t arg1, std::i
         return;
     }
     const int end = (kind < kActorReservedKind) ? kActorReservedFirstSlot : kActorPoolSize;
-    for (int i = 0; i < end; ++i) {
-        Actor* actor = ActorTable[i];
-        if (actor != nullptr && actor->active == 0) {
-            RunInitialiser(*actor, x, y, kind, arg1, arg2);
-            return;
-        }
+    const int slot = FirstFreeSlot(ActorTable, SlotHints.actors, end);
+    if (slot >= 0) {
+        RunInitialiser(*ActorTable[slot], x, y, kind, arg1, arg2);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage/free_slots.h"
 #include "stage/stage_scene.h"
 
 namespace {
@@ -130,14 +131,17 @@ Enemy* FirstEnemyHit(const PlayerShot& shot, Enemy (&enemies)[kEnemyPoolSize], s
 // enemies, so the widest is looked up again after it.
 void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[kEnemyPoolSize]) {
     std::int32_t widest = Widest(enemies);
-    for (PlayerShot& shot : shots) {
+    for (int i = 0; i < kPlayerShotPoolSize; ++i) {
+        PlayerShot& shot = shots[i];
         if (shot.active == 0) {
             continue;
         }
         Enemy* enemy = FirstEnemyHit(shot, enemies, widest);
         if (enemy != nullptr) {
             enemy->TakeDamage(shot.damage);
+            NoteMaybeFreed(SlotHints.enemies, static_cast<int>(enemy - enemies), enemy->active);
             shot.Hit(enemy->strength);
+            NoteMaybeFreed(SlotHints.playerShots, i, shot.active);
             widest = Widest(enemies);
         }
     }
@@ -149,7 +153,8 @@ void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&gu
                   StageStatus& status) {
     Targets<kGuardPoolSize> nearby;
     Gather(guards, &nearby);
-    for (EnemyBullet& bullet : bullets) {
+    for (int b = 0; b < kEnemyBulletPoolSize; ++b) {
+        EnemyBullet& bullet = bullets[b];
         if (bullet.active == 0) {
             continue;
         }
@@ -160,6 +165,7 @@ void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&gu
         for (int i = first; i < kGuardPoolSize; ++i) {
             if (bullet.active != 0 && guards[i].active != 0 && Overlap(bullet, guards[i])) {
                 bullet.Erase();
+                NoteMaybeFreed(SlotHints.enemyBullets, b, bullet.active);
                 status.score += 50;
             }
         }
@@ -180,17 +186,21 @@ void StageScene::ResolveCollisions() {
         }
     }
     ShotsOnEnemies(playerShots, enemies);
-    for (EnemyBullet& bullet : enemyBullets) {
+    for (int i = 0; i < kEnemyBulletPoolSize; ++i) {
+        EnemyBullet& bullet = enemyBullets[i];
         if (bullet.active != 0 && CanBeHit(player) && Overlap(bullet, player)) {
             player.TakeHit();
             bullet.Erase();
+            NoteMaybeFreed(SlotHints.enemyBullets, i, bullet.active);
             status.timeLeft -= bullet.damage;
         }
     }
-    for (Item& item : items) {
+    for (int i = 0; i < kItemPoolSize; ++i) {
+        Item& item = items[i];
         if (item.active != 0 && player.active != 0 && Overlap(item, player)) {
             ApplyItem(player, status, item.kind);
             item.Collect();
+            NoteMaybeFreed(SlotHints.items, i, item.active);
         }
     }
     GuardBullets(enemyBullets, guards, status);

@@ -6,6 +6,7 @@
 #include "common/numeric.h"
 #include "stage/actor.h"
 #include "stage/enemy_bullet.h"
+#include "stage/free_slots.h"
 #include "stage/item.h"
 #include "stage/motion.h"
 #include "stage/stage_status.h"
@@ -59,12 +60,9 @@ Enemy::Enemy()
       alpha(255) {}
 
 void SpawnEnemy(double x, double y, std::int32_t kind, std::int32_t spawnArg, std::int32_t parent) {
-    for (int i = 0; i < kEnemyPoolSize; ++i) {
-        Enemy* enemy = EnemyTable[i];
-        if (enemy != nullptr && enemy->active == 0) {
-            enemy->Initialise(kind, x, y, spawnArg, parent);
-            return;
-        }
+    const int slot = FirstFreeSlot(EnemyTable, SlotHints.enemies, kEnemyPoolSize);
+    if (slot >= 0) {
+        EnemyTable[slot]->Initialise(kind, x, y, spawnArg, parent);
     }
 }
 

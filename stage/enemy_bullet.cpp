@@ -5,6 +5,7 @@
 
 #include "common/numeric.h"
 #include "stage/actor.h"
+#include "stage/free_slots.h"
 #include "stage/motion.h"
 #include "stage/player.h"
 
@@ -206,11 +207,9 @@ void EnemyBullet::Erase() {
 
 void SpawnEnemyBullet(double x, double y, std::int32_t kind, double angle, double angle2,
                       double speed, std::int32_t variant, const Player* player) {
-    for (int i = 0; i < kEnemyBulletPoolSize; ++i) {
-        EnemyBullet& bullet = *EnemyBulletTable[i];
-        if (bullet.active != 0) {
-            continue;
-        }
+    const int slot = FirstFreeSlot(EnemyBulletTable, SlotHints.enemyBullets, kEnemyBulletPoolSize);
+    if (slot >= 0) {
+        EnemyBullet& bullet = *EnemyBulletTable[slot];
         switch (kind) {
             case 1:
                 bullet.InitKind1(x, y, angle, angle2, speed, variant);
@@ -230,7 +229,6 @@ void SpawnEnemyBullet(double x, double y, std::int32_t kind, double angle, doubl
             default:
                 break;
         }
-        return;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/globals.h"
+#include "stage/free_slots.h"
 #include "stage/motion.h"
 #include "stage/player.h"
 #include "stage/player_shot.h"
@@ -78,11 +79,9 @@ void MotionTail(Guard& g) {
 }  // namespace
 
 void SpawnGuard(double x, double y, std::int32_t kind, std::int32_t spawnArg) {
-    for (int i = 0; i < kGuardPoolSize; ++i) {
-        Guard& g = *GuardTable[i];
-        if (g.active != 0) {
-            continue;
-        }
+    const int slot = FirstFreeSlot(GuardTable, SlotHints.guards, kGuardPoolSize);
+    if (slot >= 0) {
+        Guard& g = *GuardTable[slot];
         switch (kind) {
         case 1:
         case 2:
@@ -98,7 +97,6 @@ void SpawnGuard(double x, double y, std::int32_t kind, std::int32_t spawnArg) {
         default:
             break;
         }
-        return;
     }
 }
 

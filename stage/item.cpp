@@ -1,6 +1,7 @@
 #include "stage/item.h"
 
 #include "common/globals.h"
+#include "stage/free_slots.h"
 #include "stage/motion.h"
 
 namespace {
@@ -31,14 +32,9 @@ constexpr std::int32_t kPickUpSound = 13;
 }  // namespace
 
 void SpawnItem(double x, double y, std::int32_t kind) {
-    for (int i = 0; i < kItemPoolSize; ++i) {
-        Item& it = *ItemTable[i];
-        if (it.active != 0) {
-            continue;
-        }
-        if (kind < 1 || kind > 5) {
-            return;
-        }
+    const int slot = FirstFreeSlot(ItemTable, SlotHints.items, kItemPoolSize);
+    if (slot >= 0 && kind >= 1 && kind <= 5) {
+        Item& it = *ItemTable[slot];
         const ItemStats& st = kItemStats[kind];
         it.x = x;
         it.y = y;
@@ -59,7 +55,6 @@ void SpawnItem(double x, double y, std::int32_t kind) {
         it.drawH = st.drawSize;
         it.srcX = st.srcX;
         it.srcY = st.srcY;
-        return;
     }
 }
 

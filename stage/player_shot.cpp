@@ -5,6 +5,7 @@
 #include "common/numeric.h"
 #include "stage/actor.h"
 #include "stage/enemy.h"
+#include "stage/free_slots.h"
 #include "stage/motion.h"
 #include "stage/player.h"
 
@@ -349,14 +350,9 @@ void MotionStep(PlayerShot& s) {
 }  // namespace
 
 void SpawnPlayerShot(double x, double y, std::int32_t kind, double angle, double speed) {
-    for (int i = 0; i < kPlayerShotPoolSize; ++i) {
-        PlayerShot& s = *PlayerShotTable[i];
-        if (s.active != 0) {
-            continue;
-        }
-        if (kind < 1 || kind > 10) {
-            return;
-        }
+    const int slot = FirstFreeSlot(PlayerShotTable, SlotHints.playerShots, kPlayerShotPoolSize);
+    if (slot >= 0 && kind >= 1 && kind <= 10) {
+        PlayerShot& s = *PlayerShotTable[slot];
         s.x = x;
         s.y = y;
         s.active = 1;
@@ -365,7 +361,6 @@ void SpawnPlayerShot(double x, double y, std::int32_t kind, double angle, double
         s.spin = 0;
         s.alpha = 255;
         InitKind(s, angle, speed);
-        return;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "stage/stage_scene.h"
 
 #include "stage/dialogue_script.h"
+#include "stage/free_slots.h"
 
 Enemy* EnemyTable[kEnemyPoolSize];
 EnemyBullet* EnemyBulletTable[kEnemyBulletPoolSize];
@@ -88,6 +89,17 @@ constexpr std::int32_t kPlayerEntryFrame = 60;
 constexpr std::int32_t kClearFrame = 7800;
 constexpr std::int32_t kClosingFrames = 240;
 
+// For each active slot in order: its calls, reported to the pool's hint.
+template <typename Record, int N, typename Calls>
+void UpdatePool(Record (&pool)[N], FreeSlotHint& hint, Calls calls) {
+    for (int i = 0; i < N; ++i) {
+        if (pool[i].active != 0) {
+            const SlotVisit visit(hint, i, pool[i].active);
+            calls(pool[i]);
+        }
+    }
+}
+
 }  // namespace
 
 StageScene::StageScene()
@@ -174,6 +186,7 @@ StageScene::~StageScene() {
 }
 
 std::int32_t StageScene::Step() {
+    const FrameSlotHints hints;
     status.Update();
     enemyTimeline.Run(status.Frame(), status.StageNumber());
     eventTimeline.Run(status.Frame(), status.StageNumber());
@@ -209,42 +222,30 @@ std::int32_t StageScene::Step() {
 // Each slot's active byte is read once as the loop reaches it; the second
 // call runs even when the first has just cleared it.
 void StageScene::UpdateObjects() {
-    for (Enemy& enemy : enemies) {
-        if (enemy.active != 0) {
-            enemy.CheckAlive();
-            enemy.Update(player);
-        }
-    }
-    for (EnemyBullet& bullet : enemyBullets) {
-        if (bullet.active != 0) {
-            bullet.CheckBounds();
-            bullet.Update(player);
-        }
-    }
-    for (Item& item : items) {
-        if (item.active != 0) {
-            item.CheckBounds();
-            item.Update(player);
-        }
-    }
-    for (PlayerShot& shot : playerShots) {
-        if (shot.active != 0) {
-            shot.CheckBounds();
-            shot.Update(enemyTable, player);
-        }
-    }
-    for (Guard& guard : guards) {
-        if (guard.active != 0) {
-            guard.Update(player);
-            guard.Confine();
-        }
-    }
-    for (Actor& actor : actors) {
-        if (actor.active != 0) {
-            actor.CheckBounds();
-            actor.UpdateStageKind(player);
-        }
-    }
+    UpdatePool(enemies, SlotHints.enemies, [this](Enemy& enemy) {
+        enemy.CheckAlive();
+        enemy.Update(player);
+    });
+    UpdatePool(enemyBullets, SlotHints.enemyBullets, [this](EnemyBullet& bullet) {
+        bullet.CheckBounds();
+        bullet.Update(player);
+    });
+    UpdatePool(items, SlotHints.items, [this](Item& item) {
+        item.CheckBounds();
+        item.Update(player);
+    });
+    UpdatePool(playerShots, SlotHints.playerShots, [this](PlayerShot& shot) {
+        shot.CheckBounds();
+        shot.Update(enemyTable, player);
+    });
+    UpdatePool(guards, SlotHints.guards, [this](Guard& guard) {
+        guard.Update(player);
+        guard.Confine();
+    });
+    UpdatePool(actors, SlotHints.actors, [this](Actor& actor) {
+        actor.CheckBounds();
+        actor.UpdateStageKind(player);
+    });
     if (player.active == 1) {
         player.Update();
         if (player.active == 1) {

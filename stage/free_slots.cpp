@@ -1,0 +1,10 @@
+#include "stage/free_slots.h"
+
+FreeSlotHints SlotHints;
+
+FrameSlotHints::FrameSlotHints() {
+    SlotHints = FreeSlotHints{};
+    SlotHints.inFrame = true;
+}
+
+FrameSlotHints::~FrameSlotHints() { SlotHints = FreeSlotHints{}; }
