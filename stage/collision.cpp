@@ -1,7 +1,9 @@
 // Where the records of different families meet, once per frame, between
 // the timelines and the update pass.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "stage/free_slots.h"
 #include "stage/stage_scene.h"
@@ -48,128 +50,177 @@ void ApplyItem(Player& player, StageStatus& status, std::int32_t itemKind) {
     }
 }
 
-// One family's live records as a pass sees them, in order of x, so that a
-// record only tests the ones near it. A hit may change the stage (kills,
-// spawns), so the pass gathers them again after every hit.
+// A coarse grid over the field and a margin round it, each cell the set of
+// slots of one pool entered there. Positions beyond the grid fall into its
+// edge cells, so boxes out there still meet. A record entered with a reach
+// and a box looked up with another share a cell whenever their centres lie
+// within the two reaches of each other: each record is entered a pixel
+// wider, far more than rounding moves a position near the field. A pass
+// enters the records it tests against, looks up each record it tests, and
+// runs the box test on the slots it finds there in rising order, as a loop
+// over every slot would meet them.
 template <int N>
-struct Targets {
-    struct Entry {
-        double x;
-        double y;
-        std::int32_t hitW;
-        std::int32_t hitH;
-        int slot;
+class CellGrid {
+public:
+    static constexpr int kWords = (N + 63) / 64;
+    struct Slots {
+        std::uint64_t words[kWords] = {};
     };
-    Entry entries[N];
-    int count = 0;
-    std::int32_t widest = 0;
-};
 
-// Records off in the non-finite never overlap anything, so they are left out.
-template <typename R, int N>
-void Gather(const R (&pool)[N], Targets<N>* targets) {
-    targets->count = 0;
-    for (int i = 0; i < N; ++i) {
-        const R& r = pool[i];
-        if (r.active == 0 || !std::isfinite(r.x)) {
-            continue;
+    // A position that is not finite overlaps nothing, so it is not entered
+    // and finds nothing.
+    void Enter(int slot, double x, double y, double reachX, double reachY) {
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            return;
         }
-        int k = targets->count++;
-        while (k > 0 && targets->entries[k - 1].x > r.x) {
-            targets->entries[k] = targets->entries[k - 1];
-            --k;
+        const Span columns = Columns(x - reachX - 1.0, x + reachX + 1.0);
+        const Span rows = Rows(y - reachY - 1.0, y + reachY + 1.0);
+        for (int r = rows.first; r <= rows.last; ++r) {
+            for (int c = columns.first; c <= columns.last; ++c) {
+                cells_[r][c].words[slot / 64] |= std::uint64_t{1} << (slot % 64);
+            }
         }
-        targets->entries[k] = typename Targets<N>::Entry{r.x, r.y, r.hitW, r.hitH, i};
-        targets->widest = (targets->count == 1 || r.hitW > targets->widest) ? r.hitW : targets->widest;
     }
-}
 
-// The lowest slot among the targets r overlaps, or -1. r.x - x only falls
-// as x grows, and no target reaches farther than the widest, so the ones
-// that can overlap r lie in one run of the sorted entries.
-template <typename R, int N>
-int FirstOverlap(const R& r, const Targets<N>& targets) {
-    if (targets.count == 0 || !std::isfinite(r.x)) {
+    Slots Near(double x, double y, double reachX, double reachY) const {
+        Slots near;
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            return near;
+        }
+        const Span columns = Columns(x - reachX, x + reachX);
+        const Span rows = Rows(y - reachY, y + reachY);
+        for (int r = rows.first; r <= rows.last; ++r) {
+            for (int c = columns.first; c <= columns.last; ++c) {
+                for (int w = 0; w < kWords; ++w) {
+                    near.words[w] |= cells_[r][c].words[w];
+                }
+            }
+        }
+        return near;
+    }
+
+    // The lowest slot of slots for which test holds, or -1.
+    template <typename Test>
+    static int First(const Slots& slots, Test test) {
+        for (int w = 0; w < kWords; ++w) {
+            for (std::uint64_t bits = slots.words[w]; bits != 0; bits &= bits - 1) {
+                const int slot = w * 64 + std::countr_zero(bits);
+                if (test(slot)) {
+                    return slot;
+                }
+            }
+        }
         return -1;
     }
-    const double reach = (r.hitW + targets.widest) / 2;
-    const auto* begin = targets.entries;
-    const auto* end = targets.entries + targets.count;
-    const auto* from = std::partition_point(begin, end, [&](const auto& e) { return r.x - e.x > reach; });
-    const auto* to = std::partition_point(from, end, [&](const auto& e) { return r.x - e.x >= -reach; });
-    int first = -1;
-    for (const auto* e = from; e != to; ++e) {
-        if ((first < 0 || e->slot < first) && Overlap(r, *e)) {
-            first = e->slot;
-        }
-    }
-    return first;
-}
 
-// The widest hit size in a pool, live or not: no live record of it can
-// overlap r farther off in x than half of r's width and this together.
+private:
+    static constexpr double kCell = 64.0;
+    static constexpr double kLeft = 128.0;
+    static constexpr double kTop = -192.0;
+    static constexpr int kColumns = 14;  // to x 1024
+    static constexpr int kRows = 16;     // to y 832
+
+    struct Span {
+        int first;
+        int last;
+    };
+    static int Index(double cells, int count) {
+        if (!(cells >= 0.0)) {
+            return 0;
+        }
+        return cells >= count ? count - 1 : static_cast<int>(cells);
+    }
+    static Span Columns(double from, double to) {
+        return {Index((from - kLeft) / kCell, kColumns), Index((to - kLeft) / kCell, kColumns)};
+    }
+    static Span Rows(double from, double to) {
+        return {Index((from - kTop) / kCell, kRows), Index((to - kTop) / kCell, kRows)};
+    }
+
+    Slots cells_[kRows][kColumns] = {};
+};
+
+// How far apart two centres may lie on one axis for sizes a and b, as the
+// box test rounds it; with the largest size of a pool for b it bounds every
+// record of that pool.
+double Reach(std::int32_t a, std::int32_t b) { return static_cast<double>((std::int64_t{a} + b) / 2); }
+
+struct HitBox {
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+};
+
+// The widest and the tallest hit box among the live records of a pool.
 template <typename R, int N>
-std::int32_t Widest(const R (&pool)[N]) {
-    std::int32_t widest = pool[0].hitW;
+HitBox LargestLive(const R (&pool)[N]) {
+    HitBox largest;
+    bool any = false;
     for (const R& r : pool) {
-        widest = std::max(widest, r.hitW);
-    }
-    return widest;
-}
-
-Enemy* FirstEnemyHit(const PlayerShot& shot, Enemy (&enemies)[kEnemyPoolSize], std::int32_t widest) {
-    const double reach = static_cast<double>((std::int64_t{shot.hitW} + widest) / 2);
-    for (Enemy& enemy : enemies) {
-        if (enemy.active != 0 && std::fabs(shot.x - enemy.x) <= reach && Overlap(shot, enemy)) {
-            return &enemy;
+        if (r.active != 0) {
+            largest.w = any ? std::max(largest.w, r.hitW) : r.hitW;
+            largest.h = any ? std::max(largest.h, r.hitH) : r.hitH;
+            any = true;
         }
     }
-    return nullptr;
+    return largest;
 }
 
-// Each shot hits the first enemy it overlaps. A hit may spawn or resize
-// enemies, so the widest is looked up again after it.
+// Each shot hits the first enemy in slot order that it overlaps. The
+// enemies are entered once, at their centres: a hit moves and resizes no
+// enemy and adds none (a kill spawns items, bullets and actors), it only
+// takes one away, and a killed enemy still in its cell is passed over as
+// inactive. Shots, which a hit can add (a kind-8 burst), are read as they
+// stand, each looked up with its own size.
 void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[kEnemyPoolSize]) {
-    std::int32_t widest = Widest(enemies);
+    const HitBox largest = LargestLive(enemies);
+    CellGrid<kEnemyPoolSize> grid;
+    for (int e = 0; e < kEnemyPoolSize; ++e) {
+        if (enemies[e].active != 0) {
+            grid.Enter(e, enemies[e].x, enemies[e].y, 0.0, 0.0);
+        }
+    }
     for (int i = 0; i < kPlayerShotPoolSize; ++i) {
         PlayerShot& shot = shots[i];
         if (shot.active == 0) {
             continue;
         }
-        Enemy* enemy = FirstEnemyHit(shot, enemies, widest);
-        if (enemy != nullptr) {
-            enemy->TakeDamage(shot.damage);
-            NoteMaybeFreed(SlotHints.enemies, static_cast<int>(enemy - enemies), enemy->active);
-            shot.Hit(enemy->strength);
+        const auto near = grid.Near(shot.x, shot.y, Reach(shot.hitW, largest.w), Reach(shot.hitH, largest.h));
+        const int hit = grid.First(near, [&](int e) { return enemies[e].active != 0 && Overlap(shot, enemies[e]); });
+        if (hit >= 0) {
+            Enemy& enemy = enemies[hit];
+            enemy.TakeDamage(shot.damage);
+            NoteMaybeFreed(SlotHints.enemies, hit, enemy.active);
+            shot.Hit(enemy.strength);
             NoteMaybeFreed(SlotHints.playerShots, i, shot.active);
-            widest = Widest(enemies);
         }
     }
 }
 
-// Guards before the first one a bullet overlaps do nothing; from there on
-// each guard is tested as the bullet now stands.
+// The first guard a bullet overlaps erases it, so the guards after it meet
+// an inactive bullet. Nothing in this pass moves, resizes or adds a guard
+// or a bullet, so the guards are entered once, each over the cells where a
+// bullet can overlap it.
 void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&guards)[kGuardPoolSize],
                   StageStatus& status) {
-    Targets<kGuardPoolSize> nearby;
-    Gather(guards, &nearby);
+    const HitBox largest = LargestLive(bullets);
+    CellGrid<kGuardPoolSize> grid;
+    for (int g = 0; g < kGuardPoolSize; ++g) {
+        if (guards[g].active != 0) {
+            const Guard& guard = guards[g];
+            grid.Enter(g, guard.x, guard.y, Reach(guard.hitW, largest.w), Reach(guard.hitH, largest.h));
+        }
+    }
     for (int b = 0; b < kEnemyBulletPoolSize; ++b) {
         EnemyBullet& bullet = bullets[b];
         if (bullet.active == 0) {
             continue;
         }
-        const int first = FirstOverlap(bullet, nearby);
-        if (first < 0) {
-            continue;
+        const auto near = grid.Near(bullet.x, bullet.y, 0.0, 0.0);
+        if (grid.First(near, [&](int g) { return guards[g].active != 0 && Overlap(bullet, guards[g]); }) >= 0) {
+            bullet.Erase();
+            NoteMaybeFreed(SlotHints.enemyBullets, b, bullet.active);
+            status.score += 50;
         }
-        for (int i = first; i < kGuardPoolSize; ++i) {
-            if (bullet.active != 0 && guards[i].active != 0 && Overlap(bullet, guards[i])) {
-                bullet.Erase();
-                NoteMaybeFreed(SlotHints.enemyBullets, b, bullet.active);
-                status.score += 50;
-            }
-        }
-        Gather(guards, &nearby);
     }
 }
 

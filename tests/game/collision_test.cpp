@@ -1,6 +1,7 @@
 // The collision pass on a real stage object, with records placed by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "common/globals.h"
@@ -320,6 +321,100 @@ TEST_F(CollisionTest, ShotOnAFinishedFinalBossRunsItsDeathAsWell) {
     EXPECT_EQ(boss.active, 0);
     EXPECT_EQ(stage->status.score, 60000);
     EXPECT_DOUBLE_EQ(stage->status.timeLeft, 301.0);
+}
+
+// The passes look for partners near each record rather than test every
+// pair; none may be missed however the two lie: on either side of a line
+// the search divides the field along (every 64 pixels from x 128 and from
+// y -192), far off the field, or at the limits of a double.
+struct PairCase {
+    const char* name;
+    double x1, y1;  // the shot, or the bullet
+    double x2, y2;  // the enemy, or the guard
+    bool overlap;
+};
+constexpr double kHuge = 1e300;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST_F(CollisionTest, ShotFindsTheEnemyWhereverTheyMeet) {
+    // Shot 8 x 8 and enemy 32 x 32: centres up to 20 apart on each axis.
+    const PairCase cases[] = {
+        {"edge to edge across a column line", 500.0, 300.0, 520.0, 300.0, true},
+        {"just short across a column line", 499.99, 300.0, 520.0, 300.0, false},
+        {"edge to edge across a row line", 600.0, 308.0, 600.0, 328.0, true},
+        {"just short across a row line", 600.0, 307.99, 600.0, 328.0, false},
+        {"diagonal across a corner", 500.0, 308.0, 520.0, 328.0, true},
+        {"both on a corner of cells", 512.0, 320.0, 512.0, 320.0, true},
+        {"far right of the field", 5010.0, 300.0, 5000.0, 300.0, true},
+        {"far above the field", 500.0, -1010.0, 500.0, -1000.0, true},
+        {"far left and below", -4990.0, 9000.0, -5000.0, 9010.0, true},
+        {"far off, apart", 5000.0, 300.0, 9000.0, 300.0, false},
+        {"both at the largest doubles", kHuge, kHuge, kHuge, kHuge, true},
+        {"both at the lowest doubles", -kHuge, -kHuge, -kHuge, -kHuge, true},
+        {"huge, apart", kHuge, 300.0, 2 * kHuge, 300.0, false},
+        {"both infinite", kInf, 300.0, kInf, 300.0, false},
+        {"enemy not a number", 500.0, 300.0, kNaN, 300.0, false},
+        {"shot not a number", 500.0, kNaN, 500.0, 300.0, false},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        stage->player.active = 0;
+        Enemy& enemy = PlaceEnemy(4, c.x2, c.y2);
+        PlaceShot(9, c.x1, c.y1, 3);
+        stage->ResolveCollisions();
+        EXPECT_EQ(enemy.hp, c.overlap ? 97 : 100);
+    }
+}
+
+TEST_F(CollisionTest, GuardFindsTheBulletWhereverTheyMeet) {
+    // Bullet 8 x 8 and a burst field's 400 x 400: up to 204 apart.
+    const PairCase cases[] = {
+        {"edge to edge, several columns off", 744.0, 300.0, 540.0, 300.0, true},
+        {"just short, several columns off", 744.01, 300.0, 540.0, 300.0, false},
+        {"edge to edge, several rows up", 540.0, 96.0, 540.0, 300.0, true},
+        {"just short, several rows up", 540.0, 95.99, 540.0, 300.0, false},
+        {"on a corner of cells", 512.0, 320.0, 512.0, 320.0, true},
+        {"far below the field", 540.0, 9100.0, 540.0, 9000.0, true},
+        {"both at the largest doubles", kHuge, kHuge, kHuge, kHuge, true},
+        {"bullet not a number", kNaN, 300.0, 540.0, 300.0, false},
+        {"guard infinite", 540.0, 300.0, 540.0, -kInf, false},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        stage->player.active = 0;
+        Guard& field = PlaceGuard(6, c.x2, c.y2);
+        field.hitW = 400;
+        field.hitH = 400;
+        EnemyBullet& bullet = PlaceBullet(40, c.x1, c.y1);
+        stage->ResolveCollisions();
+        EXPECT_EQ(bullet.active, c.overlap ? 0 : 1);
+        EXPECT_EQ(stage->status.score, c.overlap ? 50 : 0);
+    }
+}
+
+// A shot that a hit spawns during the pass takes part in it, and an enemy
+// killed in the pass is passed over by the shots after it; each shot looks
+// as far as its own size reaches.
+TEST_F(CollisionTest, ShotsAddedAndEnemiesKilledDuringThePass) {
+    stage->player.active = 0;
+    Enemy& first = PlaceEnemy(0, 400.0, 200.0, 16, 1);
+    Enemy& second = PlaceEnemy(1, 400.0, 200.0, 16);
+    PlaceShot(0, 400.0, 200.0, 1).kind = 8;  // its hit leaves a kind-9 shot in slot 1
+    PlaceShot(2, 400.0, 200.0, 1);
+    stage->ResolveCollisions();
+    EXPECT_EQ(first.active, 0);
+    ASSERT_EQ(stage->playerShots[1].kind, 9);
+    EXPECT_EQ(second.hp, 97);  // 2 from the kind-9 shot, 1 from the shot in slot 2
+
+    SetUp();
+    stage->player.active = 0;
+    Enemy& below = PlaceEnemy(7, 400.0, 380.0, 16);
+    PlaceShot(3, 400.0, 200.0, 2).hitH = 384;  // a pillar reaches 200 down
+    stage->ResolveCollisions();
+    EXPECT_EQ(below.hp, 98);
 }
 
 }  // namespace
