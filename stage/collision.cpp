@@ -146,6 +146,7 @@ private:
 double Reach(std::int32_t a, std::int32_t b) { return static_cast<double>((std::int64_t{a} + b) / 2); }
 
 struct HitBox {
+    bool any = false;  // no live record, no size
     std::int32_t w = 0;
     std::int32_t h = 0;
 };
@@ -154,15 +155,24 @@ struct HitBox {
 template <typename R, int N>
 HitBox LargestLive(const R (&pool)[N]) {
     HitBox largest;
-    bool any = false;
     for (const R& r : pool) {
         if (r.active != 0) {
-            largest.w = any ? std::max(largest.w, r.hitW) : r.hitW;
-            largest.h = any ? std::max(largest.h, r.hitH) : r.hitH;
-            any = true;
+            largest.w = largest.any ? std::max(largest.w, r.hitW) : r.hitW;
+            largest.h = largest.any ? std::max(largest.h, r.hitH) : r.hitH;
+            largest.any = true;
         }
     }
     return largest;
+}
+
+template <typename R, int N>
+bool AnyLive(const R (&pool)[N]) {
+    for (const R& r : pool) {
+        if (r.active != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Each shot hits the first enemy in slot order that it overlaps. The
@@ -173,6 +183,9 @@ HitBox LargestLive(const R (&pool)[N]) {
 // stand, each looked up with its own size.
 void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[kEnemyPoolSize]) {
     const HitBox largest = LargestLive(enemies);
+    if (!largest.any) {
+        return;
+    }
     CellGrid<kEnemyPoolSize> grid;
     for (int e = 0; e < kEnemyPoolSize; ++e) {
         if (enemies[e].active != 0) {
@@ -203,6 +216,9 @@ void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[k
 void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&guards)[kGuardPoolSize],
                   StageStatus& status) {
     const HitBox largest = LargestLive(bullets);
+    if (!largest.any || !AnyLive(guards)) {
+        return;
+    }
     CellGrid<kGuardPoolSize> grid;
     for (int g = 0; g < kGuardPoolSize; ++g) {
         if (guards[g].active != 0) {

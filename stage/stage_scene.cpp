@@ -92,10 +92,10 @@ constexpr std::int32_t kClosingFrames = 240;
 // For each active slot in order: its calls, reported to the pool's hint.
 template <typename Record, int N, typename Calls>
 void UpdatePool(Record (&pool)[N], FreeSlotHint& hint, Calls calls) {
-    for (int i = 0; i < N; ++i) {
-        if (pool[i].active != 0) {
-            const SlotVisit visit(hint, i, pool[i].active);
-            calls(pool[i]);
+    for (Record& record : pool) {
+        if (record.active != 0) {
+            const SlotVisit visit(hint, static_cast<int>(&record - pool), record.active);
+            calls(record);
         }
     }
 }

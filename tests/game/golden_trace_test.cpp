@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -380,6 +381,7 @@ struct RunSpec {
         return "character" + std::to_string(character) + (ending == Ending::kClear ? "-clear" : "-gameover");
     }
 };
+void PrintTo(const RunSpec& spec, std::ostream* out) { *out << spec.Name(); }
 
 struct RunResult {
     int frames = 0;
