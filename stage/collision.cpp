@@ -99,6 +99,14 @@ public:
         return near;
     }
 
+    // The slots entered in the cell of one point.
+    Slots At(double x, double y) const {
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            return Slots{};
+        }
+        return cells_[Index((y - kTop) / kCell, kRows)][Index((x - kLeft) / kCell, kColumns)];
+    }
+
     // The lowest slot of slots for which test holds, or -1.
     template <typename Test>
     static int First(const Slots& slots, Test test) {
@@ -124,11 +132,10 @@ private:
         int first;
         int last;
     };
+    // Positions are finite here, so clamping first keeps the conversion in
+    // range.
     static int Index(double cells, int count) {
-        if (!(cells >= 0.0)) {
-            return 0;
-        }
-        return cells >= count ? count - 1 : static_cast<int>(cells);
+        return static_cast<int>(std::min(std::max(cells, 0.0), count - 0.5));
     }
     static Span Columns(double from, double to) {
         return {Index((from - kLeft) / kCell, kColumns), Index((to - kLeft) / kCell, kColumns)};
@@ -231,7 +238,7 @@ void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&gu
         if (bullet.active == 0) {
             continue;
         }
-        const auto near = grid.Near(bullet.x, bullet.y, 0.0, 0.0);
+        const auto near = grid.At(bullet.x, bullet.y);
         if (grid.First(near, [&](int g) { return guards[g].active != 0 && Overlap(bullet, guards[g]); }) >= 0) {
             bullet.Erase();
             NoteMaybeFreed(SlotHints.enemyBullets, b, bullet.active);
