@@ -23,15 +23,17 @@ using namespace CoreInternal;
 
 namespace {
 
-// Falling this many frames behind (a stall, a debugger) restarts the
-// deadlines from now instead of running the missed frames at full speed.
-constexpr std::uint64_t kMaxFramesBehind = 4;
-// The last stretch before a deadline is spun, since sleeps overshoot.
+// Sleeps overshoot by up to a millisecond or so on a busy machine: the
+// last stretch before a deadline is spun.
 constexpr std::uint64_t kSpinMicros = 1500;
 
 std::uint64_t Deadline(const State& s) {
     return s.paceAnchor + (s.paceFrame * 1000000u) / static_cast<std::uint64_t>(s.paceFps);
 }
+
+// No frame runs while the window is inactive, so the frame-rate figure
+// starts its count again with the first frame after the pause.
+void ResumeFrameRate(State& s) { s.rateFrames = -1; }
 
 // Pumps events until none is left or the program should end; false to end.
 bool DrainEvents(State& s) {
@@ -59,6 +61,9 @@ bool DrainEvents(State& s) {
                 s.exitRequested = true;
                 return false;
             case Device::EventKind::Activated:
+                if (s.inactive) {
+                    ResumeFrameRate(s);
+                }
                 s.inactive = false;
                 break;
             case Device::EventKind::Deactivated:
@@ -195,6 +200,10 @@ bool PumpMessages(int flags) {
     return true;
 }
 
+// Deadlines are anchor + n periods, so that a sleep's overshoot is made up
+// by the next wait and the game keeps its 60 frames a second. A frame that
+// comes late is never caught up: its return becomes the new anchor, so no
+// frame ever follows another sooner than one period.
 int WaitFrame(int fps) {
     Note("Plat::WaitFrame", kInvalidHandle, fps);
     State& s = S();
@@ -209,9 +218,8 @@ int WaitFrame(int fps) {
         s.paceFrame = 0;
     }
     ++s.paceFrame;
-    std::uint64_t deadline = Deadline(s);
-    const std::uint64_t period = 1000000u / static_cast<std::uint64_t>(fps);
-    if (now > deadline + kMaxFramesBehind * period) {
+    const std::uint64_t deadline = Deadline(s);
+    if (now > deadline) {
         s.paceAnchor = now;
         s.paceFrame = 0;
         return 1;
