@@ -4,6 +4,7 @@
 // The core keeps all game-visible rules (handles, counting, queues, blend
 // state, alpha test, paths, logging); a device only does what hardware does.
 #include <cstdint>
+#include <string>
 
 #include "common/pad_state.h"
 
@@ -16,6 +17,11 @@ struct Settings {
     bool windowed;
     bool showFrameRate;
 };
+
+// Takes the lock that keeps a second copy of the game (by its app name) from
+// running, before the game writes any file; idempotent. False, with the
+// reason in *why, when another copy holds it. Stop releases it.
+bool ClaimSingleCopy(const char* appNameUtf8, std::string* why);
 
 // Opens the window, renderer, audio and input. False when the devices could
 // not start (or another copy of the game already runs).

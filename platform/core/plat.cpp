@@ -79,6 +79,16 @@ bool DrainEvents(State& s) {
 
 namespace Core {
 
+bool ClaimSingleCopy() {
+    const std::string appName = Cp932ToUtf8(S().settings.appName.c_str());
+    std::string why;
+    if (Device::ClaimSingleCopy(appName.c_str(), &why)) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: not started: %s\n", appName.c_str(), why.c_str());
+    return false;
+}
+
 void SetMessageHandler(MessageHandler handler) { S().handler = handler; }
 
 int FramesRun() { return S().framesRun; }
@@ -168,6 +178,11 @@ bool StartDevices() {
     if (s.started) {
         return true;
     }
+    // Before the log is opened: a refused copy must not truncate the log of
+    // the copy that runs.
+    if (!Core::ClaimSingleCopy()) {
+        return false;
+    }
     LogOpen();
     const std::string appName = Core::Cp932ToUtf8(s.settings.appName.c_str());
     Device::Settings settings{appName.c_str(), s.settings.width, s.settings.height, s.settings.windowed,
@@ -177,7 +192,7 @@ bool StartDevices() {
                   settings.windowed ? "windowed" : "full screen", s.settings.services);
     Core::LogLine("info", line);
     if (!Device::Start(settings)) {
-        Core::LogLine("fail", "the devices could not start (or another copy of the game is running)");
+        Core::LogLine("fail", "the devices could not start");
         return false;
     }
     s.started = true;

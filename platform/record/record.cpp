@@ -193,6 +193,9 @@ bool Start(const Settings& settings) {
     return true;
 }
 
+// Tests run many games side by side: no copy is ever refused.
+bool ClaimSingleCopy(const char*, std::string*) { return true; }
+
 void Stop() { R().started = false; }
 
 bool NextEvent(Event* event, bool block) {

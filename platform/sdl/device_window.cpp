@@ -31,7 +31,10 @@ std::uint64_t gCounterStart = 0;
 
 // A second copy of the game must not run: the first holds an exclusive
 // lock on a file named after the game, released when it stops or dies.
-bool TakeSingleCopyLock(const char* appName) {
+bool TakeSingleCopyLock(const char* appName, std::string* why) {
+    if (gLockFd >= 0) {
+        return true;
+    }
     std::string name;
     for (const char* p = appName; *p != '\0'; ++p) {
         name += (*p == '/') ? '_' : *p;
@@ -46,11 +49,11 @@ bool TakeSingleCopyLock(const char* appName) {
     }
     gLockFd = open(gLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (gLockFd < 0) {
-        SdlInternal::Warn("cannot open the lock file", gLockPath.c_str());
+        *why = "cannot open the lock file " + gLockPath + ": " + std::strerror(errno);
         return false;
     }
     if (flock(gLockFd, LOCK_EX | LOCK_NB) != 0) {
-        SdlInternal::Warn("another copy is running", gLockPath.c_str());
+        *why = "another copy is running (it holds " + gLockPath + ")";
         close(gLockFd);
         gLockFd = -1;
         return false;
@@ -218,8 +221,14 @@ bool ReadPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
 
 namespace Device {
 
+bool ClaimSingleCopy(const char* appNameUtf8, std::string* why) {
+    return TakeSingleCopyLock(appNameUtf8, why);
+}
+
 bool Start(const Settings& settings) {
-    if (!TakeSingleCopyLock(settings.appNameUtf8)) {
+    std::string why;
+    if (!TakeSingleCopyLock(settings.appNameUtf8, &why)) {
+        SdlInternal::Warn("not started", why.c_str());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -32,10 +32,14 @@ TEST_F(SdlWindow, SecondCopyIsRefused) {
     int fd = open((folder_ + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    sdltest::WriteBytes("debug.html", "the running copy's log");
     Plat::SetAppName(name.c_str());
     Plat::SetScreenMode(800, 600, 1);
+    Plat::SetLogName("debug");
+    EXPECT_FALSE(Core::ClaimSingleCopy());
     EXPECT_FALSE(Plat::StartDevices()) << "another copy holds the lock";
     sdltest::StopPlatform();
+    EXPECT_EQ(sdltest::ReadBytes("debug.html"), "the running copy's log") << "the refused copy left the log alone";
     flock(fd, LOCK_UN);
     close(fd);
     Plat::SetAppName(name.c_str());
