@@ -40,6 +40,10 @@ bool NextEvent(Event* event, bool block);
 // Monotonic microseconds, and a sleep; the record device's clock is fake.
 std::uint64_t NowMicros();
 void SleepMicros(std::uint64_t micros);
+// What rand() is seeded with once the devices have started: on the real
+// device the time of day in fine steps, so no two runs repeat their
+// patterns; on the record device its fake clock, so tests repeat.
+unsigned RandomSeed();
 
 void SetWindowTitle(const char* utf8);
 

@@ -196,8 +196,7 @@ bool StartDevices() {
         return false;
     }
     s.started = true;
-    const std::uint64_t now = Device::NowMicros();
-    std::srand(static_cast<unsigned>(now ^ (now >> 32)));
+    std::srand(Device::RandomSeed());
     Core::LogLine("info", "devices started");
     return true;
 }

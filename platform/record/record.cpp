@@ -228,6 +228,11 @@ std::uint64_t NowMicros() { return R().clock; }
 
 void SleepMicros(std::uint64_t micros) { R().clock += std::max<std::uint64_t>(micros, 1); }
 
+unsigned RandomSeed() {
+    const std::uint64_t now = R().clock;
+    return static_cast<unsigned>(now ^ (now >> 32));
+}
+
 void SetWindowTitle(const char* utf8) { R().title = utf8 != nullptr ? utf8 : ""; }
 
 std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) {

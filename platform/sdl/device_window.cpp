@@ -319,6 +319,17 @@ void SleepMicros(std::uint64_t micros) {
     }
 }
 
+// Nanoseconds of the time of day, folded into rand()'s 32 bits: the
+// microseconds since start would give only a few thousand seeds, and runs
+// would repeat their patterns.
+unsigned RandomSeed() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::uint64_t ns =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+    return static_cast<unsigned>(ns ^ (ns >> 32));
+}
+
 void SetWindowTitle(const char* utf8) {
     if (gWindow != nullptr) {
         SDL_SetWindowTitle(gWindow, utf8);

@@ -78,6 +78,17 @@ TEST_F(SdlWindow, FrameLimitEndsThePumpAndShotsAreSaved) {
     EXPECT_TRUE(sdltest::ReadBytes(folder_ + "/shots/frame1.png").empty());
 }
 
+// Seeded from the time of day in nanoseconds: two starts a moment apart
+// draw different numbers.
+TEST_F(SdlWindow, EachStartSeedsRandDifferently) {
+    ASSERT_TRUE(sdltest::StartPlatform("seed"));
+    const int first[3] = {std::rand(), std::rand(), std::rand()};
+    sdltest::StopPlatform();
+    ASSERT_TRUE(sdltest::StartPlatform("seed"));
+    const int second[3] = {std::rand(), std::rand(), std::rand()};
+    EXPECT_FALSE(first[0] == second[0] && first[1] == second[1] && first[2] == second[2]);
+}
+
 TEST_F(SdlWindow, InactiveWindowHoldsThePump) {
     ASSERT_TRUE(sdltest::StartPlatform("inactive"));
     SDL_Event lost{};
