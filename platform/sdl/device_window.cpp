@@ -135,11 +135,13 @@ bool Translate(const SDL_Event& e, Device::Event* out) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            SdlInternal::PauseSound(true);
             out->kind = Device::EventKind::Deactivated;
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+            SdlInternal::PauseSound(false);
             out->kind = Device::EventKind::Activated;
             return true;
         default:
