@@ -1,5 +1,6 @@
 // Keyboard by DirectInput key codes, joystick 0 as a raw SDL joystick, and
 // the scripted keys of the test hook.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -197,6 +198,10 @@ void LoadKeyScript(const char* path) {
         }
     }
     std::fclose(f);
+    // Applied in frame order whatever the order of the lines; lines of one
+    // frame keep the file's order, so the last of them wins.
+    std::stable_sort(gScript.begin(), gScript.end(),
+                     [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
 }
 
 void AdvanceKeyScript(int frame) {

@@ -45,8 +45,9 @@ protected:
     static void SetUpTestSuite() {
         sdltest::UseHeadlessDrivers();
         std::string folder = sdltest::EnterTempFolder("sdl_input");
-        // Z from the second presented frame to the fourth, Escape at the fifth.
-        sdltest::WriteBytes("keys.txt", "1 44 down\n3 44 up\n4 1 down\n");
+        // Z from the second presented frame to the fourth, Escape at the
+        // fifth, X down and up again within one frame; lines out of order.
+        sdltest::WriteBytes("keys.txt", "4 1 down\n3 44 up\n2 45 down\n1 44 down\n2 45 up\n");
         setenv("STG_TEST_KEYS", (folder + "/keys.txt").c_str(), 1);
         started_ = sdltest::StartPlatform("input");
         unsetenv("STG_TEST_KEYS");
