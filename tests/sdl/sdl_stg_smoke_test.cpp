@@ -12,22 +12,11 @@
 
 namespace {
 
-std::string BuildFolder() {
-    char self[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-    std::string testsFolder = path.substr(0, path.rfind('/'));
-    return testsFolder.substr(0, testsFolder.rfind('/'));
-}
+using sdltest::BuildFolder;
+using sdltest::RunCommand;
 
 bool Exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
-}
-
-// Runs a command line; its exit status, or -1 when it did not exit.
-int RunCommand(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(SdlStgSmoke, TitleRunsHeadlessAndExitsCleanly) {
