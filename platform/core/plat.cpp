@@ -26,6 +26,10 @@ namespace {
 // Sleeps overshoot by up to a millisecond or so on a busy machine: the
 // last stretch before a deadline is spun.
 constexpr std::uint64_t kSpinMicros = 1500;
+// A wait that still ends later than this past its deadline (the process
+// was not scheduled in time) counts as a late frame; less is made up by
+// the next wait, so the game keeps its 60 frames a second.
+constexpr std::uint64_t kMaxOvershootMicros = 1000;
 
 std::uint64_t Deadline(const State& s) {
     return s.paceAnchor + (s.paceFrame * 1000000u) / static_cast<std::uint64_t>(s.paceFps);
@@ -214,10 +218,10 @@ bool PumpMessages(int flags) {
     return true;
 }
 
-// Deadlines are anchor + n periods, so that a sleep's overshoot is made up
-// by the next wait and the game keeps its 60 frames a second. A frame that
-// comes late is never caught up: its return becomes the new anchor, so no
-// frame ever follows another sooner than one period.
+// Deadlines are anchor + n periods, so that a small overshoot of a sleep is
+// made up by the next wait and the game keeps its 60 frames a second. A
+// frame that comes late is never caught up: its return becomes the new
+// anchor, so no frame follows a late one sooner than one period.
 int WaitFrame(int fps) {
     Note("Plat::WaitFrame", kInvalidHandle, fps);
     State& s = S();
@@ -242,6 +246,10 @@ int WaitFrame(int fps) {
         const std::uint64_t left = deadline - now;
         Device::SleepMicros(left > kSpinMicros ? left - kSpinMicros : 0);
         now = Device::NowMicros();
+    }
+    if (now > deadline + kMaxOvershootMicros) {
+        s.paceAnchor = now;
+        s.paceFrame = 0;
     }
     return 0;
 }

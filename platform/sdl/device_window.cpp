@@ -28,6 +28,7 @@ int gEndAfterFrames = -1;
 std::string gShotDir;
 std::set<int> gShotFrames;
 std::uint64_t gCounterStart = 0;
+SdlDevice::CallHook gCallHook = nullptr;
 
 // A second copy of the game must not run: the first holds an exclusive
 // lock on a file named after the game, released when it stops or dies.
@@ -219,6 +220,11 @@ bool ReadPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
     return true;
 }
 
+void SetCallHook(CallHook hook) {
+    gCallHook = hook;
+    Device::gNoteCalls = hook != nullptr;
+}
+
 }  // namespace SdlDevice
 
 namespace Device {
@@ -313,7 +319,12 @@ std::uint64_t NowMicros() {
     return (ticks / hz) * 1000000u + (ticks % hz) * 1000000u / hz;
 }
 
+// 0 is the pacing's spin: it returns at once, since even a zero sleep may
+// give the processor away for longer than the wait has left.
 void SleepMicros(std::uint64_t micros) {
+    if (micros == 0) {
+        return;
+    }
     timespec want{static_cast<time_t>(micros / 1000000u), static_cast<long>((micros % 1000000u) * 1000u)};
     timespec left{};
     while (nanosleep(&want, &left) != 0 && errno == EINTR) {
@@ -364,7 +375,13 @@ void Present() {
     }
 }
 
-void NoteCall(const char*, std::uint32_t, const double*, int, const char*) {}
+void NoteCall(const char* op, std::uint32_t, const double*, int, const char*) {
+    if (gCallHook != nullptr) {
+        gCallHook(op);
+    }
+}
+// The core gathers no call's arguments for this device unless a benchmark
+// listens (SdlDevice::SetCallHook).
 bool gNoteCalls = false;
 
 const char* FileRoot() {

@@ -27,6 +27,11 @@ std::uint32_t VirtualKeyFor(SDL_Keycode key);
 using PollHook = void (*)(int presentedFrames);
 void SetPollHook(PollHook hook);
 
+// Benchmarks: called with the name of every platform call the game makes
+// ("Plat3D::Present"), before it acts; nullptr: none.
+using CallHook = void (*)(const char* op);
+void SetCallHook(CallHook hook);
+
 // Number of rendered text pictures kept between frames.
 int CachedTextCount();
 

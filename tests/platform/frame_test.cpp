@@ -157,6 +157,36 @@ TEST_F(FrameTest, WaitFrameMakesUpAnOvershootWithoutRunningEarly) {
     EXPECT_LE(elapsed, 1000000u + 900u);
 }
 
+// On a loaded machine a sleep ends late. A small overshoot is made up by
+// the next wait (60 a second kept, no interval short by more than it); a
+// large one counts as a late frame, and the next frame is paced from it.
+TEST_F(FrameTest, WaitFrameUnderSleepOvershoot) {
+    struct Case {
+        std::uint64_t overshoot;
+        std::uint64_t shortest;  // no interval below this
+        std::uint64_t longest;
+        bool keepsTheRate;
+    };
+    for (const Case& c : {Case{300, 16666 - 300, 16666 + 300, true}, Case{900, 16666 - 900, 16666 + 900, true},
+                          Case{2500, 16666, 16666 + 2500, false}}) {
+        Record::Reset();
+        Record::SetSleepOvershoot(c.overshoot);
+        Plat::WaitFrame(60);
+        const std::uint64_t start = Record::NowMicros();
+        std::uint64_t previous = start;
+        for (int i = 0; i < 60; ++i) {
+            Plat::WaitFrame(60);
+            const std::uint64_t now = Record::NowMicros();
+            EXPECT_GE(now - previous, c.shortest) << c.overshoot << " us overshoot, frame " << i;
+            EXPECT_LE(now - previous, c.longest) << c.overshoot << " us overshoot, frame " << i;
+            previous = now;
+        }
+        if (c.keepsTheRate) {
+            EXPECT_LE(previous - start, 1000000u + c.overshoot) << c.overshoot << " us overshoot";
+        }
+    }
+}
+
 TEST_F(FrameTest, RandIsSeededFromTheClockAtStartDevices) {
     Record::SetClockMicros(1234);
     ASSERT_TRUE(Plat::StartDevices());
