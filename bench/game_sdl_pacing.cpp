@@ -8,7 +8,6 @@
 // that lie within 16.67 +/- 1 ms, the intervals shorter than that (frames
 // run ahead) and the longest one.
 #include <benchmark/benchmark.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,19 +39,13 @@ void OnCall(const char* op) {
     }
 }
 
-std::string BuildFolder() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-    const std::string bench = path.substr(0, path.rfind('/'));
-    return bench.substr(0, bench.rfind('/'));
-}
-
 // A folder with the placeholder assets and the key script; "" on failure.
 std::string PrepareGameFolder() {
     const std::string folder = "/tmp/stg-pacing-bench-" + std::to_string(getpid());
     mkdir(folder.c_str(), 0755);
-    const std::string assets = BuildFolder() + "/tools/stg_assets";
+    // The benchmark runs from build/bench/, beside build/tools/.
+    const std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const std::string assets = (build / "tools" / "stg_assets").string();
     if (std::system(("'" + assets + "' '" + folder + "' >/dev/null").c_str()) != 0 || chdir(folder.c_str()) != 0) {
         return "";
     }
