@@ -7,6 +7,7 @@
 // counters give the share of the 1,000 intervals after the first second
 // that lie within 16.67 +/- 1 ms, the intervals shorter than that (frames
 // run ahead) and the longest one.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,10 +33,16 @@ constexpr int kMeasuredIntervals = 1000;
 constexpr double kPeriodMs = 1000.0 / 60.0;
 
 std::vector<std::chrono::steady_clock::time_point> gFrameStarts;
+std::string gRenderer;  // the renderer SDL picked, for the label
 
 void OnCall(const char* op) {
-    if (std::strcmp(op, "Plat3D::Present") == 0) {
-        gFrameStarts.push_back(std::chrono::steady_clock::now());
+    if (std::strcmp(op, "Plat3D::Present") != 0) {
+        return;
+    }
+    gFrameStarts.push_back(std::chrono::steady_clock::now());
+    SDL_RendererInfo info{};
+    if (gRenderer.empty() && SDL_GetRendererInfo(SDL_GetRenderer(SDL_GetWindowFromID(1)), &info) == 0) {
+        gRenderer = std::string(info.name) + " renderer, " + SDL_GetCurrentVideoDriver() + " video";
     }
 }
 
@@ -86,6 +93,7 @@ void BM_GamePacing(benchmark::State& state) {
     const auto early = std::count_if(intervals.begin(), intervals.end(),
                                      [](double ms) { return ms < kPeriodMs - 1.0; });
     std::sort(intervals.begin(), intervals.end());
+    state.SetLabel(gRenderer);
     state.counters["intervals"] = static_cast<double>(intervals.size());
     state.counters["within_1ms_pct"] = 100.0 * static_cast<double>(within) / static_cast<double>(intervals.size());
     state.counters["early"] = static_cast<double>(early);

@@ -18,5 +18,5 @@ sleep 1
 for renderer in software opengl; do
   echo "== $renderer renderer"
   DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER="$renderer" SDL_AUDIODRIVER=dummy \
-    "$bench" --benchmark_counters_tabular=true 2>/dev/null | grep -E "BM_|Benchmark"
+    "$bench" 2>/dev/null | grep -E "BM_"
 done
