@@ -1,6 +1,8 @@
 // The game names its files as Windows paths in Shift-JIS, relative to the
 // program's folder; here they become UTF-8 paths with '/' under the file root.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -159,9 +161,21 @@ bool ReadGameFile(const char* cp932, std::vector<std::uint8_t>* bytes, std::stri
         *error = "not a file name inside the program's folder";
         return false;
     }
-    std::FILE* file = std::fopen(fullPath->c_str(), "rb");
-    if (file == nullptr) {
+    // Opened without waiting, and read only when it is a plain file: a FIFO
+    // or a device named like a picture would hold the game's start for ever.
+    const int fd = ::open(fullPath->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         *error = "file not found";
+        return false;
+    }
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        file = ::fdopen(fd, "rb");
+    }
+    if (file == nullptr) {
+        ::close(fd);
+        *error = "not a regular file";
         return false;
     }
     std::uint8_t chunk[65536];
@@ -187,6 +201,11 @@ bool ReadGameFile(const char* cp932, std::vector<std::uint8_t>* bytes, std::stri
         bytes->clear();
     }
     return ok;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace CoreInternal
