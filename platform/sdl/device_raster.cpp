@@ -1,13 +1,9 @@
-// Quads drawn straight into the software renderer's window surface. SDL's
-// software renderer turns a rotated quad into a slow triangle walk and has
-// only its generic blitters for additive, multiply and quad alpha, which
-// makes a busy stage frame several times too slow; here every quad is one
-// affine span walk with the blend written out. Used only when the renderer
-// is the software one drawing 1:1 into its window; everything else, and every
-// quad when STG_SDL_GEOMETRY is set, goes through SDL_RenderGeometry.
+// Quads drawn into the device's own picture of the frame: every quad is one
+// affine span walk with the blend written out and the alpha test per texel,
+// so each renderer SDL may pick shows the same pixels, and no renderer's
+// slow paths (turned quads, quad alpha, multiply) are ever taken.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -20,8 +16,6 @@ namespace {
 constexpr int kAlphaTestLimit = 8;
 constexpr float kMaxPosition = 1e6f;
 constexpr float kMaxTexel = 16384.0f;
-
-bool gEnabled = false;
 
 // One row of a quad: texel coordinates in 16.16 fixed point.
 struct Span {
@@ -330,70 +324,31 @@ QuadFn PickQuad(int mode, bool white, bool opaque) {
     }
 }
 
-SDL_Surface* Target() {
-    SDL_Renderer* renderer = SdlInternal::Renderer();
-    SDL_Surface* surface = SDL_GetWindowSurface(SdlInternal::Window());
-    if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000u ||
-        surface->format->Gmask != 0x0000FF00u || surface->format->Bmask != 0x000000FFu) {
-        return nullptr;
-    }
-    int w = 0;
-    int h = 0;
-    SDL_RenderGetLogicalSize(renderer, &w, &h);
-    float sx = 0.0f;
-    float sy = 0.0f;
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer, &viewport);
-    if (surface->w != w || surface->h != h || sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) {
-        return nullptr;
-    }
-    return surface;
-}
-
 }  // namespace
 
 namespace SdlInternal {
 
-void StartRaster() {
-    SDL_RendererInfo info;
-    gEnabled = SDL_GetRendererInfo(Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
-               std::getenv("STG_SDL_GEOMETRY") == nullptr;
-}
-
-bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device::Vertex c[4], int mode) {
-    if (!gEnabled || texels == nullptr) {
-        return false;
-    }
+void RasterQuad(const PictureRows& target, const std::uint32_t* texels, int width, int height,
+                const Device::Vertex c[4], int mode) {
     std::uint32_t colour = c[0].argb;
     for (int i = 0; i < 4; ++i) {
-        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || !std::isfinite(c[i].u) || !std::isfinite(c[i].v)) {
-            return true;  // no place on screen: nothing to draw
-        }
-        // Far-off corners and texel coordinates would leave the fixed-point
-        // range; such quads are left to SDL.
-        if (c[i].argb != colour || std::fabs(c[i].x) > kMaxPosition || std::fabs(c[i].y) > kMaxPosition ||
-            std::fabs(c[i].u) > kMaxTexel || std::fabs(c[i].v) > kMaxTexel) {
-            return false;
+        // Not a number, far-off corners and texel coordinates beyond the
+        // fixed-point range have no sensible picture: nothing is drawn.
+        if (!(std::fabs(c[i].x) <= kMaxPosition && std::fabs(c[i].y) <= kMaxPosition &&
+              std::fabs(c[i].u) <= kMaxTexel && std::fabs(c[i].v) <= kMaxTexel)) {
+            return;
         }
     }
     // The core's quads are parallelograms (turned, mirrored or projected
-    // rectangles): corner 2 is corner 1 plus corner 3 minus corner 0.
+    // rectangles): corner 2 is corner 1 plus corner 3 minus corner 0, so
+    // corners 0, 1 and 3 place the whole quad.
     float e1x = c[1].x - c[0].x;
     float e1y = c[1].y - c[0].y;
     float e2x = c[3].x - c[0].x;
     float e2y = c[3].y - c[0].y;
-    if (std::fabs(c[0].x + e1x + e2x - c[2].x) > 0.01f || std::fabs(c[0].y + e1y + e2y - c[2].y) > 0.01f ||
-        std::fabs(c[1].u + c[3].u - c[0].u - c[2].u) > 0.01f || std::fabs(c[1].v + c[3].v - c[0].v - c[2].v) > 0.01f) {
-        return false;
-    }
-    SDL_Surface* surface = Target();
-    if (surface == nullptr) {
-        return false;
-    }
     float det = e1x * e2y - e1y * e2x;
     if (std::fabs(det) < 1e-6f) {
-        return true;  // no area: nothing to draw
+        return;  // no area: nothing to draw
     }
     float dsdx = e2y / det;
     float dtdx = -e1y / det;
@@ -403,23 +358,25 @@ bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device
     float dv2 = c[3].v - c[0].v;
     float texelsPerPixelU = dsdx * du1 + dtdx * du2;
     float texelsPerPixelV = dsdx * dv1 + dtdx * dv2;
-    if (std::fabs(texelsPerPixelU) > kMaxTexel || std::fabs(texelsPerPixelV) > kMaxTexel) {
-        return false;
+    if (!(std::fabs(texelsPerPixelU) <= kMaxTexel && std::fabs(texelsPerPixelV) <= kMaxTexel)) {
+        return;  // a whole texture squeezed below a pixel
     }
-    SDL_RenderFlush(Renderer());
     float minX = std::fmin(std::fmin(c[0].x, c[1].x), std::fmin(c[2].x, c[3].x));
     float maxX = std::fmax(std::fmax(c[0].x, c[1].x), std::fmax(c[2].x, c[3].x));
     float minY = std::fmin(std::fmin(c[0].y, c[1].y), std::fmin(c[2].y, c[3].y));
     float maxY = std::fmax(std::fmax(c[0].y, c[1].y), std::fmax(c[2].y, c[3].y));
     Quad q;
     q.src = Source{texels, width, height, colour};
-    q.pixels = static_cast<std::uint8_t*>(surface->pixels);
-    q.pitch = surface->pitch;
+    q.pixels = reinterpret_cast<std::uint8_t*>(target.pixels);
+    q.pitch = target.width * 4;
     q.c = c;
     q.x0 = std::max(0, static_cast<int>(std::floor(minX)));
-    q.x1 = std::min(surface->w, static_cast<int>(std::ceil(maxX)) + 1);
-    q.y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    q.y1 = std::min(surface->h, static_cast<int>(std::ceil(maxY)) + 1);
+    q.x1 = std::min(target.width, static_cast<int>(std::ceil(maxX)) + 1);
+    q.y0 = std::max(target.top, static_cast<int>(std::floor(minY)));
+    q.y1 = std::min(target.bottom, static_cast<int>(std::ceil(maxY)) + 1);
+    if (q.x0 >= q.x1 || q.y0 >= q.y1) {
+        return;
+    }
     q.dsdx = dsdx;
     q.dsdy = -e2x / det;
     q.dtdx = dtdx;
@@ -433,7 +390,6 @@ bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device
     q.dudx = Fixed(texelsPerPixelU);
     q.dvdx = Fixed(texelsPerPixelV);
     PickQuad(mode, (colour & 0xFFFFFF) == 0xFFFFFF, (colour >> 24) == 255)(q);
-    return true;
 }
 
 }  // namespace SdlInternal

@@ -1,10 +1,13 @@
 // The window, its events, the clock, presenting and the test hooks that end
 // a run, script keys and save pictures.
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,8 +22,20 @@
 
 namespace {
 
+// The start-up steps are shown at most this often, so that drawing them
+// costs the start next to nothing.
+constexpr std::uint64_t kStepIntervalMicros = 15000;
+constexpr int kStepLineHeight = 20;
+constexpr int kStepMargin = 8;
+
 SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
+// The picture goes to the window through this one texture.
+SDL_Texture* gScreen = nullptr;
+std::vector<std::string> gSteps;
+// When the steps were last shown; none yet at the start.
+constexpr std::uint64_t kNever = ~std::uint64_t{0};
+std::uint64_t gLastStepShown = kNever;
 int gLockFd = -1;
 std::string gLockPath;
 int gPresented = 0;
@@ -107,16 +122,62 @@ void ReadTestHooks() {
 }
 
 void SaveShot(int frame) {
-    std::vector<std::uint32_t> pixels;
-    int w = 0;
-    int h = 0;
-    if (!SdlDevice::ReadPixels(&pixels, &w, &h)) {
-        return;
-    }
     std::string path = gShotDir + "/frame" + std::to_string(frame) + ".png";
-    if (!SdlDevice::WritePng(path, pixels.data(), w, h)) {
+    if (IMG_SavePNG(SdlInternal::PictureSurface(), path.c_str()) != 0) {
         SdlInternal::Warn("cannot write the picture", path.c_str());
     }
+}
+
+// Where the picture goes in an output of w x h pixels: as large as fits,
+// keeping its shape, centred, black bars on the rest.
+SDL_Rect Letterbox(int w, int h, int pictureW, int pictureH, float* scale) {
+    float sx = static_cast<float>(w) / static_cast<float>(pictureW);
+    float sy = static_cast<float>(h) / static_cast<float>(pictureH);
+    *scale = std::min(sx, sy);
+    int dw = std::min(w, static_cast<int>(std::lround(pictureW * *scale)));
+    int dh = std::min(h, static_cast<int>(std::lround(pictureH * *scale)));
+    return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+}
+
+// The picture to the window: one upload, one copy scaled to the window.
+// Whole-number scales keep every pixel sharp; any other scale would make
+// uneven pixels, so it is smoothed instead.
+void ShowPicture() {
+    int w = 0;
+    int h = 0;
+    int pw = SdlInternal::PictureWidth();
+    int ph = SdlInternal::PictureHeight();
+    if (gScreen == nullptr || SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return;
+    }
+    SDL_UpdateTexture(gScreen, nullptr, SdlInternal::PicturePixels(), pw * 4);
+    float scale = 1.0f;
+    SDL_Rect dst = Letterbox(w, h, pw, ph, &scale);
+    bool whole = dst.w % pw == 0 && dst.h % ph == 0 && dst.w / pw == dst.h / ph;
+    SDL_SetTextureScaleMode(gScreen, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (dst.w != w || dst.h != h) {
+        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(gRenderer);
+    }
+    SDL_RenderCopy(gRenderer, gScreen, nullptr, &dst);
+    SDL_RenderPresent(gRenderer);
+}
+
+// The start-up steps so far, the last ones that fit, on a black picture;
+// the picture is black again afterwards, as the game left it.
+void ShowSteps() {
+    int rows = std::max(1, (SdlInternal::PictureHeight() - 2 * kStepMargin) / kStepLineHeight);
+    std::size_t first = gSteps.size() > static_cast<std::size_t>(rows) ? gSteps.size() - rows : 0;
+    Device::Clear(0);
+    bool drawn = false;
+    for (std::size_t i = first; i < gSteps.size(); ++i) {
+        int y = kStepMargin + static_cast<int>(i - first) * kStepLineHeight;
+        drawn = SdlInternal::DrawStepLine(kStepMargin, y, gSteps[i].c_str()) || drawn;
+    }
+    if (drawn) {
+        ShowPicture();
+    }
+    Device::Clear(0);
 }
 
 void ToggleFullScreen() {
@@ -202,22 +263,28 @@ void Warn(const char* what, const char* detail) {
 namespace SdlDevice {
 
 bool ReadPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
-    if (gRenderer == nullptr) {
+    const std::uint32_t* pixels = SdlInternal::PicturePixels();
+    int w = SdlInternal::PictureWidth();
+    int h = SdlInternal::PictureHeight();
+    if (gRenderer == nullptr || pixels == nullptr || w == 0) {
         return false;
     }
-    int w = 0;
-    int h = 0;
-    SDL_RenderGetLogicalSize(gRenderer, &w, &h);
-    if (w == 0 || h == 0) {
-        SDL_GetRendererOutputSize(gRenderer, &w, &h);
-    }
-    argb->assign(static_cast<std::size_t>(w) * h, 0);
-    if (SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(), w * 4) != 0) {
-        return false;
-    }
+    argb->resize(static_cast<std::size_t>(w) * h);
+    std::transform(pixels, pixels + argb->size(), argb->begin(), [](std::uint32_t p) { return p | 0xFF000000u; });
     *width = w;
     *height = h;
     return true;
+}
+
+bool SavePng(const std::string& path, const std::uint32_t* argb, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr) {
+        return false;
+    }
+    bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
 }
 
 void SetCallHook(CallHook hook) {
@@ -239,12 +306,11 @@ bool Start(const Settings& settings) {
         SdlInternal::Warn("not started", why.c_str());
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    // The software renderer draws straight into the window's own surface;
-    // letting SDL present that surface through a GL texture costs more
-    // than drawing the whole frame.
+    // The software renderer copies the picture into the window's own
+    // surface; letting SDL present that surface through a GL texture costs
+    // more than drawing the whole frame.
     const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (renderDriver != nullptr && SDL_strcasecmp(renderDriver, "software") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -260,19 +326,23 @@ bool Start(const Settings& settings) {
     if (gWindow != nullptr) {
         gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
     }
-    if (gRenderer == nullptr) {
+    if (gRenderer != nullptr) {
+        gScreen = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, settings.width,
+                                    settings.height);
+    }
+    if (gScreen == nullptr) {
         SdlInternal::Warn("no window or renderer", SDL_GetError());
         Stop();
         return false;
     }
-    // The picture keeps its 800x600 shape in any window or full screen,
-    // with black bars where the shapes differ.
-    SDL_RenderSetLogicalSize(gRenderer, settings.width, settings.height);
+    SDL_SetTextureBlendMode(gScreen, SDL_BLENDMODE_NONE);
     SDL_ShowCursor(SDL_DISABLE);
     gCounterStart = SDL_GetPerformanceCounter();
     gPresented = 0;
+    gSteps.clear();
+    gLastStepShown = kNever;
     ReadTestHooks();
-    if (!SdlInternal::StartDraw() || !SdlInternal::StartText()) {
+    if (!SdlInternal::StartDraw(settings.width, settings.height) || !SdlInternal::StartText()) {
         Stop();
         return false;
     }
@@ -286,6 +356,11 @@ void Stop() {
     SdlInternal::StopSound();
     SdlInternal::StopText();
     SdlInternal::StopDraw();
+    gSteps.clear();
+    if (gScreen != nullptr) {
+        SDL_DestroyTexture(gScreen);
+        gScreen = nullptr;
+    }
     if (gRenderer != nullptr) {
         SDL_DestroyRenderer(gRenderer);
         gRenderer = nullptr;
@@ -349,15 +424,6 @@ void SetWindowTitle(const char* utf8) {
     }
 }
 
-void Clear(std::uint32_t argb) {
-    if (gRenderer == nullptr) {
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(gRenderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, 0xFF);
-    SDL_RenderClear(gRenderer);
-}
-
 void Present() {
     if (gRenderer == nullptr) {
         return;
@@ -366,12 +432,25 @@ void Present() {
     if (!gShotDir.empty() && gShotFrames.count(gPresented) != 0) {
         SaveShot(gPresented);
     }
-    SDL_RenderPresent(gRenderer);
+    ShowPicture();
+    gSteps.clear();
     SdlInternal::TextFrameDone();
     if (gEndAfterFrames >= 0 && gPresented >= gEndAfterFrames) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+    }
+}
+
+void ShowStartupStep(const char* utf8) {
+    if (gRenderer == nullptr || utf8 == nullptr) {
+        return;
+    }
+    gSteps.emplace_back(utf8);
+    std::uint64_t now = NowMicros();
+    if (gLastStepShown == kNever || now - gLastStepShown >= kStepIntervalMicros) {
+        ShowSteps();
+        gLastStepShown = NowMicros();
     }
 }
 

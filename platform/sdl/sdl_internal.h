@@ -14,7 +14,7 @@ SDL_Window* Window();
 int PresentedFrames();
 
 // Per-unit start and stop, called by Device::Start/Stop in this order.
-bool StartDraw();
+bool StartDraw(int width, int height);
 void StopDraw();
 bool StartText();
 void StopText();
@@ -25,12 +25,35 @@ void StopSound();
 void PauseSound(bool paused);
 void StartInput();
 void StopInput();
-// Direct drawing of quads for the software renderer; false when the quad
-// must go through SDL_RenderGeometry instead.
-void StartRaster();
-bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device::Vertex corners[4], int mode);
+
+// The frame as the device draws it: width x height pixels 0x00RRGGBB, row 0
+// at the top. Every quad, text block and font sprite is drawn into it, and
+// Present shows it through the renderer.
+std::uint32_t* PicturePixels();
+int PictureWidth();
+int PictureHeight();
+// The picture as an SDL surface (XRGB8888 over the same pixels), for
+// blitting rendered text into it.
+SDL_Surface* PictureSurface();
+
+// Rows [top, bottom) of a picture of width pixels a quad may draw into.
+struct PictureRows {
+    std::uint32_t* pixels;
+    int width;
+    int top;
+    int bottom;
+};
+// Draws one quad of the core (a parallelogram) with blend mode 0 to 3 and the
+// alpha test per texel; quads off the rows or without a sensible picture
+// (not a number, far off) draw nothing.
+void RasterQuad(const PictureRows& target, const std::uint32_t* texels, int width, int height,
+                const Device::Vertex corners[4], int mode);
+
 // Called on every Present: ages the text cache.
 void TextFrameDone();
+// One plain line of the start-up steps at (x, y) in the picture, white on
+// its background; false when no font can draw it.
+bool DrawStepLine(int x, int y, const char* utf8);
 // Joystick plug events seen by the event pump.
 void JoystickAdded(int deviceIndex);
 void JoystickRemoved(SDL_JoystickID id);

@@ -15,14 +15,7 @@ class SdlDraw : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sdltest::UseHeadlessDrivers();
-#ifdef STG_TEST_GEOMETRY
-        // Every quad through SDL_RenderGeometry instead of the device's own
-        // software drawing: both must draw the same pictures.
-        setenv("STG_SDL_GEOMETRY", "1", 1);
-        sdltest::EnterTempFolder("sdl_draw_geometry");
-#else
         sdltest::EnterTempFolder("sdl_draw");
-#endif
         started_ = sdltest::StartPlatform("draw");
         // Left half black, right half white, a red stripe in the middle rows.
         std::vector<std::uint32_t> keys(64 * 32);

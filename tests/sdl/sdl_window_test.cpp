@@ -72,9 +72,12 @@ TEST_F(SdlWindow, FrameLimitEndsThePumpAndShotsAreSaved) {
         ++frames;
     }
     EXPECT_EQ(frames, 3);
-    std::string png = sdltest::ReadBytes(folder_ + "/shots/frame2.png");
-    ASSERT_GT(png.size(), 800u * 600u * 4u) << "frame 2 saved";
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    sdltest::Frame shot;
+    std::string error;
+    ASSERT_TRUE(sdltest::LoadPng(folder_ + "/shots/frame2.png", &shot, &error)) << error;
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 600);
+    EXPECT_EQ(shot.At(400, 300), 0x00FF00u);
     EXPECT_TRUE(sdltest::ReadBytes(folder_ + "/shots/frame1.png").empty());
 }
 
