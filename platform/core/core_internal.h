@@ -175,6 +175,7 @@ struct State {
     bool exitRequested = false;
     bool inactive = false;
     int framesRun = 0;
+    bool presentedOnce = false;  // the start-up steps end at the first Present
     PlatHandle nextHandle = 0;
     Core::MessageHandler handler = nullptr;
 
@@ -212,6 +213,10 @@ struct State {
 // calls the platform before main.
 extern State gState;
 inline State& S() { return gState; }
+
+// One line of the start-up steps (UTF-8), shown while the game asks for them
+// and only until the first frame is presented.
+void StartupStep(const std::string& utf8);
 
 // Announces a call to the device (the record device keeps it as its trace):
 // the call's name, its first handle, its other numbers in call order and

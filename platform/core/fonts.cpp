@@ -67,6 +67,7 @@ PlatHandle Create(const char* face, int size, int italic, int bold) {
     f.size = size;
     const PlatHandle h = S().fonts.Add(f);
     Core::LogLine("create", DescribeFont(h, f));
+    StartupStep("font " + utf8Face + " " + std::to_string(size));
     return h;
 }
 
