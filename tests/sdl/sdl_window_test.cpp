@@ -1,6 +1,8 @@
 // The window and its hooks: a second copy is refused, the title carries the
 // app name, the cursor is hidden, the frame limit ends the message pump, the
-// picture hook writes PNG files, and an inactive window holds the pump.
+// picture hook writes PNG files of the frame in any window size, the
+// picture is letterboxed into a window of another shape, the start-up steps
+// show before the first frame, and an inactive window holds the pump.
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -90,6 +92,114 @@ TEST_F(SdlWindow, EachStartSeedsRandDifferently) {
     ASSERT_TRUE(sdltest::StartPlatform("seed"));
     const int second[3] = {std::rand(), std::rand(), std::rand()};
     EXPECT_FALSE(first[0] == second[0] && first[1] == second[1] && first[2] == second[2]);
+}
+
+// The window's own pixels, as the software renderer last presented them.
+sdltest::Frame WindowPixels() {
+    sdltest::Frame f;
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+        ADD_FAILURE() << "no 32-bit window surface";
+        return f;
+    }
+    f.width = surface->w;
+    f.height = surface->h;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 static_cast<std::size_t>(y) * surface->pitch);
+        f.pixels.insert(f.pixels.end(), row, row + surface->w);
+    }
+    return f;
+}
+
+// Columns of row y that are neither of the two colours.
+int MixedPixels(const sdltest::Frame& f, int y, std::uint32_t a, std::uint32_t b) {
+    int mixed = 0;
+    for (int x = 0; x < f.width; ++x) {
+        mixed += (f.At(x, y) != a && f.At(x, y) != b) ? 1 : 0;
+    }
+    return mixed;
+}
+
+TEST_F(SdlWindow, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTheFrame) {
+    setenv("STG_TEST_SHOTS", (folder_ + "/shots:1,2").c_str(), 1);
+    ASSERT_TRUE(sdltest::StartPlatform("letterbox"));
+    sdltest::WriteSolidBmp("tex/white.bmp", 8, 8, 0xFFFFFF);
+    PlatHandle white = PlatTexture::CreateFromFile("tex\\white.bmp", 0, 0);
+    PlatHandle sprite = PlatSprite::Create(8, 1, 0);
+    PlatSprite::SetTexture(sprite, 0, white);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    struct Case {
+        int w, h;
+        SDL_Rect picture;  // where the 800x600 picture lands
+        bool sharp;
+    };
+    const Case cases[] = {{1920, 1080, {240, 0, 1440, 1080}, false}, {1600, 1200, {0, 0, 1600, 1200}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_SetWindowSize(window, c.w, c.h);
+        // Blue, with white columns one pixel wide every other pixel.
+        Plat3D::Clear(3, 0xFF0000FFu, 1.0f, 0);
+        Plat3D::BeginScene();
+        for (int x = 0; x < 800; x += 2) {
+            PlatSprite::ClearQueue(sprite);
+            PlatSprite::QueueQuad(sprite, {static_cast<float>(x), 0, 1, 600}, 32767.0f, {0, 0, 8, 8}, 0xFFFFFFFFu, 1);
+            PlatSprite::FlushQueue(sprite);
+            PlatSprite::Render(sprite);
+        }
+        Plat3D::EndScene();
+        Plat3D::Present(0);
+        sdltest::Frame shown = WindowPixels();
+        ASSERT_EQ(shown.width, c.w);
+        ASSERT_EQ(shown.height, c.h);
+        const int midY = c.h / 2;
+        if (c.picture.x > 0) {
+            EXPECT_EQ(shown.At(c.picture.x - 1, midY), 0x000000u) << "black bar on the left";
+            EXPECT_EQ(shown.At(c.picture.x + c.picture.w, midY), 0x000000u) << "black bar on the right";
+        }
+        EXPECT_NE(shown.At(c.picture.x, midY), 0x000000u) << "the picture starts at its left edge";
+        EXPECT_NE(shown.At(c.picture.x + c.picture.w - 1, midY), 0x000000u);
+        int mixed = MixedPixels(shown, midY, 0xFFFFFFu, 0x0000FFu) - (c.w - c.picture.w);
+        if (c.sharp) {
+            EXPECT_EQ(mixed, 0) << "nearest at a whole-number scale";
+        } else {
+            EXPECT_GT(mixed, c.picture.w / 4) << "smoothed at 1.8";
+        }
+    }
+    for (const char* name : {"frame1.png", "frame2.png"}) {
+        sdltest::Frame shot;
+        std::string error;
+        ASSERT_TRUE(sdltest::LoadPng(folder_ + "/shots/" + name, &shot, &error)) << error;
+        EXPECT_EQ(shot.width, 800) << name;
+        EXPECT_EQ(shot.height, 600) << name;
+        EXPECT_EQ(shot.At(0, 300), 0xFFFFFFu) << name;
+        EXPECT_EQ(shot.At(1, 300), 0x0000FFu) << name;
+        EXPECT_EQ(MixedPixels(shot, 300, 0xFFFFFFu, 0x0000FFu), 0) << name;
+    }
+    PlatSprite::Release(sprite);
+    PlatTexture::Release(white);
+}
+
+TEST_F(SdlWindow, StartupStepsShowBeforeTheFirstFrameOnly) {
+    Plat::ShowStartupSteps(1);
+    ASSERT_TRUE(sdltest::StartPlatform("steps"));
+    // "graphics started" and the other device lines, at the top left.
+    sdltest::Frame shown = WindowPixels();
+    int lit = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            lit += shown.At(x, y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100) << "the first step is on the window";
+    sdltest::SaveOnFailure(shown, "startup_steps");
+    EXPECT_EQ(sdltest::ReadFrame().pixels, std::vector<std::uint32_t>(800 * 600, 0xFF000000u))
+        << "the game's picture stays black";
+    Plat3D::Present(0);
+    shown = WindowPixels();
+    EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), shown.pixels[0]),
+              static_cast<std::ptrdiff_t>(shown.pixels.size()))
+        << "the first frame shows no steps";
 }
 
 TEST_F(SdlWindow, InactiveWindowHoldsThePump) {
