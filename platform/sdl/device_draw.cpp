@@ -1,6 +1,12 @@
 // The picture of the frame and the textures drawn into it. A texture is its
 // texels, held once in memory; the renderer holds none of them, only the
 // one picture that Present shows.
+//
+// Clears and quads are kept in draw order and drawn when the picture is
+// needed, each band of rows by its own thread running through every quad in
+// order, so every pixel gets the same blends in the same order as if drawn
+// at once. Text lines are blitted by SDL's blitters on this thread, between
+// the runs of quads they fall between.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -16,17 +22,81 @@ struct Texture {
     std::vector<std::uint32_t> texels;  // 0xAARRGGBB, row 0 at the top
 };
 
+enum class Kind : std::uint8_t { Clear, Quad, Line };
+
+struct Command {
+    Kind kind;
+    std::uint8_t mode;     // quads: the blend mode; lines: 1 when blended
+    std::uint32_t colour;  // clears: the colour; lines: the tint
+    const Texture* texture;
+    SDL_Surface* line;
+    int x;
+    int y;
+    Device::Vertex corners[4];
+};
+
 std::vector<std::unique_ptr<Texture>> gTextures;  // device id - 1
 std::vector<std::uint32_t> gPicture;
 int gWidth = 0;
 int gHeight = 0;
 SDL_Surface* gPictureSurface = nullptr;
+std::vector<Command> gCommands;
 
 Texture* Find(std::uint32_t id) {
     if (id == 0 || id > gTextures.size()) {
         return nullptr;
     }
     return gTextures[id - 1].get();
+}
+
+struct Run {
+    const Command* first;
+    const Command* last;
+};
+
+// One band's rows through a run of clears and quads.
+void DrawBand(void* context, int top, int bottom) {
+    const Run& run = *static_cast<const Run*>(context);
+    SdlInternal::PictureRows rows{gPicture.data(), gWidth, top, bottom};
+    for (const Command* c = run.first; c != run.last; ++c) {
+        if (c->kind == Kind::Clear) {
+            std::fill(gPicture.begin() + static_cast<std::ptrdiff_t>(top) * gWidth,
+                      gPicture.begin() + static_cast<std::ptrdiff_t>(bottom) * gWidth, c->colour);
+        } else {
+            SdlInternal::RasterQuad(rows, c->texture->texels.data(), c->texture->width, c->texture->height,
+                                    c->corners, c->mode);
+        }
+    }
+}
+
+void DrawLine(const Command& c) {
+    SDL_Surface* line = c.line;
+    SDL_SetSurfaceBlendMode(line, c.mode != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(line, (c.colour >> 16) & 0xFF, (c.colour >> 8) & 0xFF, c.colour & 0xFF);
+    SDL_SetSurfaceAlphaMod(line, c.colour >> 24);
+    SDL_Rect dst{c.x, c.y, line->w, line->h};
+    SDL_BlitSurface(line, nullptr, gPictureSurface, &dst);
+}
+
+// Draws everything kept since the last time into the picture.
+void Finish() {
+    const Command* c = gCommands.data();
+    const Command* end = c + gCommands.size();
+    while (c != end) {
+        Run run{c, c};
+        while (run.last != end && run.last->kind != Kind::Line) {
+            ++run.last;
+        }
+        if (run.last != run.first) {
+            SdlInternal::RunInBands(gHeight, DrawBand, &run);
+        }
+        c = run.last;
+        if (c != end) {
+            DrawLine(*c);
+            ++c;
+        }
+    }
+    gCommands.clear();
 }
 
 }  // namespace
@@ -43,10 +113,13 @@ bool StartDraw(int width, int height) {
         Warn("cannot make the picture", SDL_GetError());
         return false;
     }
+    StartBands();
     return true;
 }
 
 void StopDraw() {
+    StopBands();
+    gCommands.clear();
     gTextures.clear();
     if (gPictureSurface != nullptr) {
         SDL_FreeSurface(gPictureSurface);
@@ -58,8 +131,14 @@ void StopDraw() {
     gHeight = 0;
 }
 
-std::uint32_t* PicturePixels() {
+const std::uint32_t* FinishedPicture() {
+    Finish();
     return gPicture.data();
+}
+
+SDL_Surface* FinishedPictureSurface() {
+    Finish();
+    return gPictureSurface;
 }
 
 int PictureWidth() {
@@ -70,8 +149,18 @@ int PictureHeight() {
     return gHeight;
 }
 
-SDL_Surface* PictureSurface() {
-    return gPictureSurface;
+void BlitLine(SDL_Surface* line, int x, int y, bool blend, std::uint32_t argb) {
+    if (gPictureSurface == nullptr || line == nullptr) {
+        return;
+    }
+    Command c{};
+    c.kind = Kind::Line;
+    c.mode = blend ? 1 : 0;
+    c.colour = argb;
+    c.line = line;
+    c.x = x;
+    c.y = y;
+    gCommands.push_back(c);
 }
 
 }  // namespace SdlInternal
@@ -98,21 +187,36 @@ std::uint32_t CreateTexture(int width, int height, const std::uint32_t* argb) {
 
 void DestroyTexture(std::uint32_t texture) {
     if (Find(texture) != nullptr) {
+        // A scene may let its pictures go after drawing with them and before
+        // the frame is shown: what it drew goes into the picture first.
+        Finish();
         gTextures[texture - 1].reset();
     }
 }
 
 void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode) {
     const Texture* tex = Find(texture);
-    if (tex == nullptr || gPicture.empty()) {
+    if (tex == nullptr || gPictureSurface == nullptr) {
         return;
     }
-    SdlInternal::RasterQuad(SdlInternal::PictureRows{gPicture.data(), gWidth, 0, gHeight}, tex->texels.data(),
-                            tex->width, tex->height, corners, blendMode);
+    Command c{};
+    c.kind = Kind::Quad;
+    c.mode = static_cast<std::uint8_t>(blendMode);
+    c.texture = tex;
+    std::copy(corners, corners + 4, c.corners);
+    gCommands.push_back(c);
 }
 
 void Clear(std::uint32_t argb) {
-    std::fill(gPicture.begin(), gPicture.end(), argb & 0xFFFFFFu);
+    if (gPictureSurface == nullptr) {
+        return;
+    }
+    // Nothing drawn before a clear can show.
+    gCommands.clear();
+    Command c{};
+    c.kind = Kind::Clear;
+    c.colour = argb & 0xFFFFFFu;
+    gCommands.push_back(c);
 }
 
 }  // namespace Device

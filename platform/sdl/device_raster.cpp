@@ -4,6 +4,7 @@
 // slow paths (turned quads, quad alpha, multiply) are ever taken.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -390,6 +391,138 @@ void RasterQuad(const PictureRows& target, const std::uint32_t* texels, int widt
     q.dudx = Fixed(texelsPerPixelU);
     q.dvdx = Fixed(texelsPerPixelV);
     PickQuad(mode, (colour & 0xFFFFFF) == 0xFFFFFF, (colour >> 24) == 255)(q);
+}
+
+}  // namespace SdlInternal
+
+namespace {
+
+struct Scaling {
+    const std::uint32_t* src;
+    int srcW;
+    int srcH;
+    std::uint8_t* dst;
+    int pitch;
+    int dstW;
+    int dstH;
+    bool smooth;
+    const int* column;              // source column of each output column
+    const std::uint32_t* columnMix;  // its weight toward the next column, 0..256
+};
+
+// Two XRGB pixels mixed with weight w (0..256) toward b, two channels at once.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t rb = (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    std::uint32_t g = (((a & 0x00FF00u) * (256 - w) + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// Where output position i of n falls on a source of m: the pixel before it
+// and the weight toward the next, sampling at pixel centres.
+inline void SourceOf(int i, int n, int m, int* at, std::uint32_t* mix) {
+    std::int64_t pos = ((2 * static_cast<std::int64_t>(i) + 1) * m * 256) / (2 * static_cast<std::int64_t>(n)) - 128;
+    pos = std::clamp<std::int64_t>(pos, 0, static_cast<std::int64_t>(m - 1) * 256);
+    *at = static_cast<int>(pos >> 8);
+    *mix = *at + 1 < m ? static_cast<std::uint32_t>(pos & 0xFF) : 0;
+}
+
+// A source row scaled across to the output's width.
+void ScaleAcross(const Scaling& s, int sourceRow, std::uint32_t* out) {
+    const std::uint32_t* row = s.src + static_cast<std::size_t>(sourceRow) * s.srcW;
+    for (int x = 0; x < s.dstW; ++x) {
+        int sx = s.column[x];
+        std::uint32_t w = s.columnMix[x];
+        out[x] = w != 0 ? Lerp(row[sx], row[sx + 1], w) : row[sx];
+    }
+}
+
+// Two rows mixed with weight w (0..256) toward the second.
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t w, std::uint32_t* out, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i toLower = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i toUpper = _mm_set1_epi16(static_cast<short>(256 - w));
+    for (; x + 4 <= n; x += 4) {
+        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        // Products stay below 65536, so 16-bit lanes hold them.
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), toUpper),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), toLower));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), toUpper),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), toLower));
+        __m128i mixed = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mixed);
+    }
+#endif
+    for (; x < n; ++x) {
+        out[x] = Lerp(upper[x], lower[x], w);
+    }
+}
+
+// Linear scaling scales each source row across once, keeping the two rows
+// the output row lies between, then mixes them down.
+void ScaleBand(void* context, int top, int bottom) {
+    const Scaling& s = *static_cast<const Scaling*>(context);
+    thread_local std::vector<std::uint32_t> across[2];
+    int held[2] = {-1, -1};
+    for (std::vector<std::uint32_t>& row : across) {
+        row.resize(static_cast<std::size_t>(s.dstW));
+    }
+    for (int y = top; y < bottom; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(s.dst + static_cast<std::size_t>(y) * s.pitch);
+        if (!s.smooth) {
+            const std::uint32_t* row = s.src + static_cast<std::size_t>(y * s.srcH / s.dstH) * s.srcW;
+            for (int x = 0; x < s.dstW; ++x) {
+                out[x] = row[s.column[x]];
+            }
+            continue;
+        }
+        int sy = 0;
+        std::uint32_t wy = 0;
+        SourceOf(y, s.dstH, s.srcH, &sy, &wy);
+        // Moving down, the lower row of the last output row is often the
+        // upper one of this.
+        if (held[0] != sy && held[1] == sy) {
+            std::swap(across[0], across[1]);
+            std::swap(held[0], held[1]);
+        }
+        if (held[0] != sy) {
+            ScaleAcross(s, sy, across[0].data());
+            held[0] = sy;
+        }
+        if (wy == 0) {
+            std::copy(across[0].begin(), across[0].end(), out);
+            continue;
+        }
+        if (held[1] != sy + 1) {
+            ScaleAcross(s, sy + 1, across[1].data());
+            held[1] = sy + 1;
+        }
+        MixRows(across[0].data(), across[1].data(), wy, out, s.dstW);
+    }
+}
+
+}  // namespace
+
+namespace SdlInternal {
+
+void ScalePicture(const std::uint32_t* src, int srcW, int srcH, std::uint8_t* dst, int pitch, int dstW, int dstH,
+                  bool smooth) {
+    thread_local std::vector<int> column;
+    thread_local std::vector<std::uint32_t> columnMix;
+    column.resize(dstW);
+    columnMix.resize(dstW);
+    for (int x = 0; x < dstW; ++x) {
+        if (smooth) {
+            SourceOf(x, dstW, srcW, &column[x], &columnMix[x]);
+        } else {
+            column[x] = x * srcW / dstW;
+            columnMix[x] = 0;
+        }
+    }
+    Scaling s{src, srcW, srcH, dst, pitch, dstW, dstH, smooth, column.data(), columnMix.data()};
+    RunInBands(dstH, ScaleBand, &s);
 }
 
 }  // namespace SdlInternal

@@ -210,7 +210,7 @@ void TextFrameDone() {
 
 bool DrawStepLine(int x, int y, const char* utf8) {
     TTF_Font* font = OpenFont(kStepFace, kStepPixels, TTF_STYLE_NORMAL);
-    if (font == nullptr || utf8 == nullptr || utf8[0] == '\0' || PictureSurface() == nullptr) {
+    if (font == nullptr || utf8 == nullptr || utf8[0] == '\0') {
         return false;
     }
     std::string key = "S" + std::string(utf8);
@@ -220,8 +220,7 @@ bool DrawStepLine(int x, int y, const char* utf8) {
     if (r == nullptr) {
         return false;
     }
-    SDL_Rect dst{x, y, r->surface->w, r->surface->h};
-    SDL_BlitSurface(r->surface, nullptr, PictureSurface(), &dst);
+    BlitLine(r->surface, x, y, false, 0xFFFFFFFFu);
     return true;
 }
 
@@ -243,7 +242,7 @@ bool OpenTextFont(const char* faceUtf8, int pixelHeight) {
 }
 
 void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint32_t backgroundBgr) {
-    if (gTextFont == nullptr || utf8 == nullptr || utf8[0] == '\0' || SdlInternal::PictureSurface() == nullptr) {
+    if (gTextFont == nullptr || utf8 == nullptr || utf8[0] == '\0') {
         return;
     }
     std::string key = "T" + std::to_string(reinterpret_cast<std::uintptr_t>(gTextFont)) + "/" +
@@ -254,8 +253,7 @@ void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint
         return OpaqueLine(TTF_RenderUTF8_Shaded(font, utf8, FromBgr(colourBgr), FromBgr(backgroundBgr)));
     });
     if (r != nullptr) {
-        SDL_Rect dst{x, y, r->surface->w, r->surface->h};
-        SDL_BlitSurface(r->surface, nullptr, SdlInternal::PictureSurface(), &dst);
+        SdlInternal::BlitLine(r->surface, x, y, false, 0xFFFFFFFFu);
     }
 }
 
@@ -296,7 +294,7 @@ bool GlyphProvided(std::uint32_t font, std::uint32_t codepoint) {
 
 void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uint32_t argb) {
     if (font == 0 || font > gGlyphFonts.size() || gGlyphFonts[font - 1].font == nullptr || utf8 == nullptr ||
-        SdlInternal::PictureSurface() == nullptr || static_cast<int>(argb >> 24) <= 8) {
+        static_cast<int>(argb >> 24) <= 8) {
         return;
     }
     TTF_Font* ttf = gGlyphFonts[font - 1].font;
@@ -318,12 +316,8 @@ void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uin
                 return TTF_RenderUTF8_Blended(ttf, line.c_str(), SDL_Color{255, 255, 255, 255});
             });
             if (r != nullptr) {
-                SDL_SetSurfaceBlendMode(r->surface, SDL_BLENDMODE_BLEND);
-                SDL_SetSurfaceColorMod(r->surface, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-                SDL_SetSurfaceAlphaMod(r->surface, argb >> 24);
                 // Whole pixels, cut toward zero as the renderer placed them.
-                SDL_Rect dst{static_cast<int>(x), static_cast<int>(lineY), r->surface->w, r->surface->h};
-                SDL_BlitSurface(r->surface, nullptr, SdlInternal::PictureSurface(), &dst);
+                SdlInternal::BlitLine(r->surface, static_cast<int>(x), static_cast<int>(lineY), true, argb);
             }
         }
         lineY += static_cast<float>(TTF_FontLineSkip(ttf));

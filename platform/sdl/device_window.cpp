@@ -32,7 +32,16 @@ SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
 // The picture goes to the window through this one texture.
 SDL_Texture* gScreen = nullptr;
+// SDL's software renderer scales on one thread, several times slower than
+// drawing the frame: with it the device scales the picture itself, by
+// bands, into a texture of the output's size that is copied 1:1.
+bool gSoftwareRenderer = false;
+SDL_Texture* gScaled = nullptr;
 std::vector<std::string> gSteps;
+bool gKeepShown = false;
+std::vector<std::uint32_t> gShown;
+int gShownW = 0;
+int gShownH = 0;
 // When the steps were last shown; none yet at the start.
 constexpr std::uint64_t kNever = ~std::uint64_t{0};
 std::uint64_t gLastStepShown = kNever;
@@ -123,7 +132,7 @@ void ReadTestHooks() {
 
 void SaveShot(int frame) {
     std::string path = gShotDir + "/frame" + std::to_string(frame) + ".png";
-    if (IMG_SavePNG(SdlInternal::PictureSurface(), path.c_str()) != 0) {
+    if (IMG_SavePNG(SdlInternal::FinishedPictureSurface(), path.c_str()) != 0) {
         SdlInternal::Warn("cannot write the picture", path.c_str());
     }
 }
@@ -139,6 +148,34 @@ SDL_Rect Letterbox(int w, int h, int pictureW, int pictureH, float* scale) {
     return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
 }
 
+// The picture scaled by the device into gScaled, made anew when the
+// output's size changes.
+SDL_Texture* ScaledPicture(const std::uint32_t* picture, int w, int h, bool smooth) {
+    int tw = 0;
+    int th = 0;
+    if (gScaled != nullptr && (SDL_QueryTexture(gScaled, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
+        SDL_DestroyTexture(gScaled);
+        gScaled = nullptr;
+    }
+    if (gScaled == nullptr) {
+        gScaled = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (gScaled == nullptr) {
+            SdlInternal::Warn("cannot scale the picture", SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(gScaled, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gScaled, nullptr, &pixels, &pitch) != 0) {
+        return nullptr;
+    }
+    SdlInternal::ScalePicture(picture, SdlInternal::PictureWidth(), SdlInternal::PictureHeight(),
+                              static_cast<std::uint8_t*>(pixels), pitch, w, h, smooth);
+    SDL_UnlockTexture(gScaled);
+    return gScaled;
+}
+
 // The picture to the window: one upload, one copy scaled to the window.
 // Whole-number scales keep every pixel sharp; any other scale would make
 // uneven pixels, so it is smoothed instead.
@@ -150,16 +187,30 @@ void ShowPicture() {
     if (gScreen == nullptr || SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         return;
     }
-    SDL_UpdateTexture(gScreen, nullptr, SdlInternal::PicturePixels(), pw * 4);
+    const std::uint32_t* picture = SdlInternal::FinishedPicture();
     float scale = 1.0f;
     SDL_Rect dst = Letterbox(w, h, pw, ph, &scale);
     bool whole = dst.w % pw == 0 && dst.h % ph == 0 && dst.w / pw == dst.h / ph;
-    SDL_SetTextureScaleMode(gScreen, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_Texture* shown = gScreen;
+    if (gSoftwareRenderer && (dst.w != pw || dst.h != ph)) {
+        shown = ScaledPicture(picture, dst.w, dst.h, !whole);
+    } else {
+        SDL_UpdateTexture(gScreen, nullptr, picture, pw * 4);
+        SDL_SetTextureScaleMode(gScreen, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
     if (dst.w != w || dst.h != h) {
         SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
         SDL_RenderClear(gRenderer);
     }
-    SDL_RenderCopy(gRenderer, gScreen, nullptr, &dst);
+    if (shown != nullptr) {
+        SDL_RenderCopy(gRenderer, shown, nullptr, &dst);
+    }
+    if (gKeepShown) {
+        gShown.resize(static_cast<std::size_t>(w) * h);
+        gShownW = w;
+        gShownH = h;
+        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, gShown.data(), w * 4);
+    }
     SDL_RenderPresent(gRenderer);
 }
 
@@ -262,17 +313,36 @@ void Warn(const char* what, const char* detail) {
 
 namespace SdlDevice {
 
+SDL_Window* Window() {
+    return gWindow;
+}
+
 bool ReadPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
-    const std::uint32_t* pixels = SdlInternal::PicturePixels();
-    int w = SdlInternal::PictureWidth();
-    int h = SdlInternal::PictureHeight();
-    if (gRenderer == nullptr || pixels == nullptr || w == 0) {
+    if (gRenderer == nullptr || SdlInternal::PictureWidth() == 0) {
         return false;
     }
+    const std::uint32_t* pixels = SdlInternal::FinishedPicture();
+    int w = SdlInternal::PictureWidth();
+    int h = SdlInternal::PictureHeight();
     argb->resize(static_cast<std::size_t>(w) * h);
     std::transform(pixels, pixels + argb->size(), argb->begin(), [](std::uint32_t p) { return p | 0xFF000000u; });
     *width = w;
     *height = h;
+    return true;
+}
+
+void KeepShownPixels(bool keep) {
+    gKeepShown = keep;
+    gShown.clear();
+}
+
+bool ShownPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
+    if (gShown.empty()) {
+        return false;
+    }
+    *argb = gShown;
+    *width = gShownW;
+    *height = gShownH;
     return true;
 }
 
@@ -336,6 +406,8 @@ bool Start(const Settings& settings) {
         return false;
     }
     SDL_SetTextureBlendMode(gScreen, SDL_BLENDMODE_NONE);
+    SDL_RendererInfo info{};
+    gSoftwareRenderer = SDL_GetRendererInfo(gRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_ShowCursor(SDL_DISABLE);
     gCounterStart = SDL_GetPerformanceCounter();
     gPresented = 0;
@@ -357,9 +429,13 @@ void Stop() {
     SdlInternal::StopText();
     SdlInternal::StopDraw();
     gSteps.clear();
-    if (gScreen != nullptr) {
-        SDL_DestroyTexture(gScreen);
-        gScreen = nullptr;
+    gKeepShown = false;
+    gShown.clear();
+    for (SDL_Texture** t : {&gScreen, &gScaled}) {
+        if (*t != nullptr) {
+            SDL_DestroyTexture(*t);
+            *t = nullptr;
+        }
     }
     if (gRenderer != nullptr) {
         SDL_DestroyRenderer(gRenderer);

@@ -27,14 +27,25 @@ void StartInput();
 void StopInput();
 
 // The frame as the device draws it: width x height pixels 0x00RRGGBB, row 0
-// at the top. Every quad, text block and font sprite is drawn into it, and
-// Present shows it through the renderer.
-std::uint32_t* PicturePixels();
+// at the top. Clears, quads, text blocks and font sprites are kept in order
+// as the frame is drawn and drawn into the picture when it is needed
+// (Present, a read-back), by bands of rows on a few threads.
+const std::uint32_t* FinishedPicture();
+// The finished picture as an SDL surface (XRGB8888 over the same pixels).
+SDL_Surface* FinishedPictureSurface();
 int PictureWidth();
 int PictureHeight();
-// The picture as an SDL surface (XRGB8888 over the same pixels), for
-// blitting rendered text into it.
-SDL_Surface* PictureSurface();
+// A rendered line of text into the picture at (x, y): copied, or blended
+// with its own alpha and tinted by argb (colour and alpha modulation). The
+// line must live until the picture is finished.
+void BlitLine(SDL_Surface* line, int x, int y, bool blend, std::uint32_t argb);
+
+// Work on rows [0, rows) shared by bands of rows on the band threads; job
+// gets each band's rows [top, bottom) and returns when all are done.
+using BandJob = void (*)(void* context, int top, int bottom);
+void StartBands();
+void StopBands();
+void RunInBands(int rows, BandJob job, void* context);
 
 // Rows [top, bottom) of a picture of width pixels a quad may draw into.
 struct PictureRows {
@@ -48,6 +59,12 @@ struct PictureRows {
 // (not a number, far off) draw nothing.
 void RasterQuad(const PictureRows& target, const std::uint32_t* texels, int width, int height,
                 const Device::Vertex corners[4], int mode);
+
+// The picture scaled to dstW x dstH XRGB pixels at dst (pitch bytes a
+// row), by bands: nearest when smooth is false (whole-number scales),
+// otherwise linear between the four nearest pixels.
+void ScalePicture(const std::uint32_t* src, int srcW, int srcH, std::uint8_t* dst, int pitch, int dstW, int dstH,
+                  bool smooth);
 
 // Called on every Present: ages the text cache.
 void TextFrameDone();

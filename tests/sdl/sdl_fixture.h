@@ -87,14 +87,14 @@ inline void UseHeadlessDrivers(const char* audioDriver = "dummy") {
 
 // Starts the platform with a window of its own name, so that test processes
 // running side by side do not refuse each other as a second copy.
-inline bool StartPlatform(const std::string& name) {
+inline bool StartPlatform(const std::string& name, bool windowed = true) {
     // The single-copy lock goes into the test's own folder, not /tmp.
     char here[4096];
     if (getcwd(here, sizeof here) != nullptr) {
         setenv("XDG_RUNTIME_DIR", here, 1);
     }
     Plat::SetAppName(("stg-test-" + name + "-" + std::to_string(getpid())).c_str());
-    Plat::SetScreenMode(800, 600, 1);
+    Plat::SetScreenMode(800, 600, windowed ? 1 : 0);
     Plat::SetServices(7);
     Plat::SetLogName("debug");
     Core::SetMessageHandler(&HandleMessage);

@@ -94,21 +94,10 @@ TEST_F(SdlWindow, EachStartSeedsRandDifferently) {
     EXPECT_FALSE(first[0] == second[0] && first[1] == second[1] && first[2] == second[2]);
 }
 
-// The window's own pixels, as the software renderer last presented them.
+// What the last Present put in the window.
 sdltest::Frame WindowPixels() {
     sdltest::Frame f;
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-        ADD_FAILURE() << "no 32-bit window surface";
-        return f;
-    }
-    f.width = surface->w;
-    f.height = surface->h;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                                 static_cast<std::size_t>(y) * surface->pitch);
-        f.pixels.insert(f.pixels.end(), row, row + surface->w);
-    }
+    EXPECT_TRUE(SdlDevice::ShownPixels(&f.pixels, &f.width, &f.height)) << "a frame was presented";
     return f;
 }
 
@@ -121,23 +110,41 @@ int MixedPixels(const sdltest::Frame& f, int y, std::uint32_t a, std::uint32_t b
     return mixed;
 }
 
-TEST_F(SdlWindow, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTheFrame) {
+// On the software renderer and, where it can start, the OpenGL one (a
+// software GL without a GPU), which is what SDL picks on most machines.
+class SdlWindowOnRenderer : public SdlWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SdlWindowOnRenderer, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTheFrame) {
+    setenv("SDL_RENDER_DRIVER", GetParam(), 1);
     setenv("STG_TEST_SHOTS", (folder_ + "/shots:1,2").c_str(), 1);
-    ASSERT_TRUE(sdltest::StartPlatform("letterbox"));
+    SdlDevice::KeepShownPixels(true);
+    // The headless GL draws into a surface of the window's first size, so
+    // there the window starts full screen on the headless display, 1024x768.
+    const bool gl = std::string(GetParam()) == "opengl";
+    ASSERT_TRUE(sdltest::StartPlatform("letterbox", !gl));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(SDL_GetRenderer(SdlDevice::Window()), &info);
+    if (std::string(info.name) != GetParam()) {
+        GTEST_SKIP() << "no " << GetParam() << " renderer here";
+    }
     sdltest::WriteSolidBmp("tex/white.bmp", 8, 8, 0xFFFFFF);
     PlatHandle white = PlatTexture::CreateFromFile("tex\\white.bmp", 0, 0);
     PlatHandle sprite = PlatSprite::Create(8, 1, 0);
     PlatSprite::SetTexture(sprite, 0, white);
-    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_Window* window = SdlDevice::Window();
     struct Case {
         int w, h;
         SDL_Rect picture;  // where the 800x600 picture lands
         bool sharp;
     };
-    const Case cases[] = {{1920, 1080, {240, 0, 1440, 1080}, false}, {1600, 1200, {0, 0, 1600, 1200}, true}};
+    const std::vector<Case> cases =
+        gl ? std::vector<Case>{{1024, 768, {0, 0, 1024, 768}, false}, {1024, 768, {0, 0, 1024, 768}, false}}
+           : std::vector<Case>{{1920, 1080, {240, 0, 1440, 1080}, false}, {1600, 1200, {0, 0, 1600, 1200}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        SDL_SetWindowSize(window, c.w, c.h);
+        if (!gl) {
+            SDL_SetWindowSize(window, c.w, c.h);
+        }
         // Blue, with white columns one pixel wide every other pixel.
         Plat3D::Clear(3, 0xFF0000FFu, 1.0f, 0);
         Plat3D::BeginScene();
@@ -180,8 +187,11 @@ TEST_F(SdlWindow, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTheFrame) {
     PlatTexture::Release(white);
 }
 
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowOnRenderer, ::testing::Values("software", "opengl"));
+
 TEST_F(SdlWindow, StartupStepsShowBeforeTheFirstFrameOnly) {
     Plat::ShowStartupSteps(1);
+    SdlDevice::KeepShownPixels(true);
     ASSERT_TRUE(sdltest::StartPlatform("steps"));
     // "graphics started" and the other device lines, at the top left.
     sdltest::Frame shown = WindowPixels();
