@@ -408,6 +408,14 @@ struct Scaling {
     bool smooth;
     const int* column;              // source column of each output column
     const std::uint32_t* columnMix;  // its weight toward the next column, 0..256
+    const struct ColumnWeights* columnWeights;
+};
+
+// A column's weights as 16-bit lanes: 256 - mix four times, mix four times.
+struct ColumnWeights {
+#ifdef __SSE2__
+    __m128i lanes;
+#endif
 };
 
 // Two XRGB pixels mixed with weight w (0..256) toward b, two channels at once.
@@ -429,10 +437,25 @@ inline void SourceOf(int i, int n, int m, int* at, std::uint32_t* mix) {
 // A source row scaled across to the output's width.
 void ScaleAcross(const Scaling& s, int sourceRow, std::uint32_t* out) {
     const std::uint32_t* row = s.src + static_cast<std::size_t>(sourceRow) * s.srcW;
-    for (int x = 0; x < s.dstW; ++x) {
+    int x = 0;
+#ifdef __SSE2__
+    // Two output pixels at a time, each from its pair of source pixels.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 2 <= s.dstW; x += 2) {
+        const std::uint32_t* a = row + s.column[x];
+        const std::uint32_t* b = row + s.column[x + 1];
+        __m128i pairs = _mm_set_epi32(static_cast<int>(b[1]), static_cast<int>(b[0]), static_cast<int>(a[1]),
+                                      static_cast<int>(a[0]));
+        __m128i first = _mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero), s.columnWeights[x].lanes);
+        __m128i second = _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero), s.columnWeights[x + 1].lanes);
+        __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+        __m128i mixed = _mm_srli_epi16(sums, 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(mixed, mixed));
+    }
+#endif
+    for (; x < s.dstW; ++x) {
         int sx = s.column[x];
-        std::uint32_t w = s.columnMix[x];
-        out[x] = w != 0 ? Lerp(row[sx], row[sx + 1], w) : row[sx];
+        out[x] = s.columnMix[x] != 0 ? Lerp(row[sx], row[sx + 1], s.columnMix[x]) : row[sx];
     }
 }
 
@@ -509,6 +532,8 @@ namespace SdlInternal {
 
 void ScalePicture(const std::uint32_t* src, int srcW, int srcH, std::uint8_t* dst, int pitch, int dstW, int dstH,
                   bool smooth) {
+    // Mixing needs two pixels across and down.
+    smooth = smooth && srcW > 1 && srcH > 1;
     thread_local std::vector<int> column;
     thread_local std::vector<std::uint32_t> columnMix;
     column.resize(dstW);
@@ -516,12 +541,28 @@ void ScalePicture(const std::uint32_t* src, int srcW, int srcH, std::uint8_t* ds
     for (int x = 0; x < dstW; ++x) {
         if (smooth) {
             SourceOf(x, dstW, srcW, &column[x], &columnMix[x]);
+            // The last column is all of the pixel after the one before it,
+            // so no column reads past the row's end.
+            if (column[x] == srcW - 1 && srcW > 1) {
+                column[x] = srcW - 2;
+                columnMix[x] = 256;
+            }
         } else {
             column[x] = x * srcW / dstW;
             columnMix[x] = 0;
         }
     }
-    Scaling s{src, srcW, srcH, dst, pitch, dstW, dstH, smooth, column.data(), columnMix.data()};
+    thread_local std::vector<ColumnWeights> columnWeights;
+    columnWeights.resize(dstW);
+#ifdef __SSE2__
+    for (int x = 0; x < dstW; ++x) {
+        auto w = static_cast<short>(columnMix[x]);
+        auto rest = static_cast<short>(256 - columnMix[x]);
+        columnWeights[x].lanes = _mm_set_epi16(w, w, w, w, rest, rest, rest, rest);
+    }
+#endif
+    Scaling s{src, srcW, srcH, dst, pitch, dstW, dstH, smooth, column.data(),
+              columnMix.data(), columnWeights.data()};
     RunInBands(dstH, ScaleBand, &s);
 }
 
