@@ -30,8 +30,12 @@ constexpr int kStepMargin = 8;
 
 SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
-// The picture goes to the window through this one texture.
-SDL_Texture* gScreen = nullptr;
+// The picture goes to the window through a streaming texture. A GL renderer
+// gets two, used in turn: uploading into the one the last frame drew from
+// would wait until the GL has drawn it (about a millisecond on a software GL).
+SDL_Texture* gScreens[2] = {nullptr, nullptr};
+int gScreenCount = 1;
+int gNextScreen = 0;
 // SDL's software renderer scales on one thread, several times slower than
 // drawing the frame: with it the device scales the picture itself, by
 // bands, into a texture of the output's size that is copied 1:1.
@@ -184,19 +188,20 @@ void ShowPicture() {
     int h = 0;
     int pw = SdlInternal::PictureWidth();
     int ph = SdlInternal::PictureHeight();
-    if (gScreen == nullptr || SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    if (gScreens[0] == nullptr || SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         return;
     }
     const std::uint32_t* picture = SdlInternal::FinishedPicture();
     float scale = 1.0f;
     SDL_Rect dst = Letterbox(w, h, pw, ph, &scale);
     bool whole = dst.w % pw == 0 && dst.h % ph == 0 && dst.w / pw == dst.h / ph;
-    SDL_Texture* shown = gScreen;
+    SDL_Texture* shown = gScreens[gNextScreen];
+    gNextScreen = (gNextScreen + 1) % gScreenCount;
     if (gSoftwareRenderer && (dst.w != pw || dst.h != ph)) {
         shown = ScaledPicture(picture, dst.w, dst.h, !whole);
     } else {
-        SDL_UpdateTexture(gScreen, nullptr, picture, pw * 4);
-        SDL_SetTextureScaleMode(gScreen, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_UpdateTexture(shown, nullptr, picture, pw * 4);
+        SDL_SetTextureScaleMode(shown, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     if (dst.w != w || dst.h != h) {
         SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
@@ -396,18 +401,23 @@ bool Start(const Settings& settings) {
     if (gWindow != nullptr) {
         gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
     }
-    if (gRenderer != nullptr) {
-        gScreen = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, settings.width,
-                                    settings.height);
+    SDL_RendererInfo info{};
+    gSoftwareRenderer =
+        gRenderer != nullptr && SDL_GetRendererInfo(gRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    gScreenCount = gSoftwareRenderer ? 1 : 2;
+    gNextScreen = 0;
+    for (int i = 0; i < gScreenCount && gRenderer != nullptr; ++i) {
+        gScreens[i] = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                        settings.width, settings.height);
+        if (gScreens[i] != nullptr) {
+            SDL_SetTextureBlendMode(gScreens[i], SDL_BLENDMODE_NONE);
+        }
     }
-    if (gScreen == nullptr) {
+    if (gScreens[0] == nullptr || gScreens[gScreenCount - 1] == nullptr) {
         SdlInternal::Warn("no window or renderer", SDL_GetError());
         Stop();
         return false;
     }
-    SDL_SetTextureBlendMode(gScreen, SDL_BLENDMODE_NONE);
-    SDL_RendererInfo info{};
-    gSoftwareRenderer = SDL_GetRendererInfo(gRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_ShowCursor(SDL_DISABLE);
     gCounterStart = SDL_GetPerformanceCounter();
     gPresented = 0;
@@ -431,7 +441,7 @@ void Stop() {
     gSteps.clear();
     gKeepShown = false;
     gShown.clear();
-    for (SDL_Texture** t : {&gScreen, &gScaled}) {
+    for (SDL_Texture** t : {&gScreens[0], &gScreens[1], &gScaled}) {
         if (*t != nullptr) {
             SDL_DestroyTexture(*t);
             *t = nullptr;
