@@ -203,9 +203,18 @@ void ShowPicture() {
         SDL_UpdateTexture(shown, nullptr, picture, pw * 4);
         SDL_SetTextureScaleMode(shown, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    if (dst.w != w || dst.h != h) {
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(gRenderer);
+    // Only the bars are cleared: clearing the whole output first would
+    // write every shown pixel twice.
+    SDL_Rect bars[4] = {{0, 0, dst.x, h},
+                        {dst.x + dst.w, 0, w - dst.x - dst.w, h},
+                        {dst.x, 0, dst.w, dst.y},
+                        {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h}};
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_RenderFillRect(gRenderer, &bar);
+        }
     }
     if (shown != nullptr) {
         SDL_RenderCopy(gRenderer, shown, nullptr, &dst);
