@@ -57,7 +57,7 @@ struct Run {
 // One band's rows through a run of clears and quads.
 void DrawBand(void* context, int top, int bottom) {
     const Run& run = *static_cast<const Run*>(context);
-    SdlInternal::PictureRows rows{gPicture.data(), gWidth, top, bottom};
+    SdlInternal::PictureRows rows{gPicture.data(), gWidth, gHeight, top, bottom};
     for (const Command* c = run.first; c != run.last; ++c) {
         if (c->kind == Kind::Clear) {
             std::fill(gPicture.begin() + static_cast<std::ptrdiff_t>(top) * gWidth,

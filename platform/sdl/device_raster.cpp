@@ -227,7 +227,8 @@ struct Quad {
     std::uint8_t* pixels;
     int pitch;
     const Device::Vertex* c;
-    int x0, x1, y0, y1;
+    int x0, x1, y0, y1;  // the quad's box within the picture
+    int bandTop, bandBottom;  // the rows this call draws
     float dsdx, dsdy, dtdx, dtdy;
     float invDsdx, invDtdx;
     float du1, dv1, du2, dv2;
@@ -266,7 +267,14 @@ void DrawUpright(const Quad& q) {
     }
     float s = (static_cast<float>(from) + 0.5f - c[0].x) * q.dsdx;
     float t = (static_cast<float>(top) + 0.5f - c[0].y) * q.dtdy;
-    for (int y = top; y < bottom; ++y, t += q.dtdy) {
+    // Rows above the band are summed all the same, so that each row gets the
+    // value it gets when the whole quad is drawn at once.
+    const int first = std::max(top, q.bandTop);
+    for (int y = top; y < first; ++y) {
+        t += q.dtdy;
+    }
+    const int last = std::min(bottom, q.bandBottom);
+    for (int y = first; y < last; ++y, t += q.dtdy) {
         Span row{RowStart(q, y, from), to - from, Fixed(c[0].u + s * q.du1 + t * q.du2),
                  Fixed(c[0].v + s * q.dv1 + t * q.dv2), q.dudx, q.dvdx};
         DrawAnyRow<Mode, White, Opaque>(q.src, row);
@@ -280,7 +288,13 @@ void DrawTurned(const Quad& q) {
     float py = static_cast<float>(q.y0) + 0.5f - c[0].y;
     float sRow = (-c[0].x) * q.dsdx + py * q.dsdy;
     float tRow = (-c[0].x) * q.dtdx + py * q.dtdy;
-    for (int y = q.y0; y < q.y1; ++y, sRow += q.dsdy, tRow += q.dtdy) {
+    const int first = std::max(q.y0, q.bandTop);
+    for (int y = q.y0; y < first; ++y) {
+        sRow += q.dsdy;
+        tRow += q.dtdy;
+    }
+    const int last = std::min(q.y1, q.bandBottom);
+    for (int y = first; y < last; ++y, sRow += q.dsdy, tRow += q.dtdy) {
         int from = q.x0;
         int to = q.x1;
         Clip01(sRow, q.dsdx, q.invDsdx, &from, &to);
@@ -373,9 +387,11 @@ void RasterQuad(const PictureRows& target, const std::uint32_t* texels, int widt
     q.c = c;
     q.x0 = std::max(0, static_cast<int>(std::floor(minX)));
     q.x1 = std::min(target.width, static_cast<int>(std::ceil(maxX)) + 1);
-    q.y0 = std::max(target.top, static_cast<int>(std::floor(minY)));
-    q.y1 = std::min(target.bottom, static_cast<int>(std::ceil(maxY)) + 1);
-    if (q.x0 >= q.x1 || q.y0 >= q.y1) {
+    q.y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    q.y1 = std::min(target.height, static_cast<int>(std::ceil(maxY)) + 1);
+    q.bandTop = target.top;
+    q.bandBottom = target.bottom;
+    if (q.x0 >= q.x1 || std::max(q.y0, q.bandTop) >= std::min(q.y1, q.bandBottom)) {
         return;
     }
     q.dsdx = dsdx;

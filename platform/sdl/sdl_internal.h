@@ -47,10 +47,12 @@ void StartBands();
 void StopBands();
 void RunInBands(int rows, BandJob job, void* context);
 
-// Rows [top, bottom) of a picture of width pixels a quad may draw into.
+// Rows [top, bottom) of a picture of width x height pixels that a quad may
+// draw into; each row comes out as when the whole picture is drawn at once.
 struct PictureRows {
     std::uint32_t* pixels;
     int width;
+    int height;
     int top;
     int bottom;
 };
