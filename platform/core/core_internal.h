@@ -214,8 +214,13 @@ struct State {
 extern State gState;
 inline State& S() { return gState; }
 
-// One line of the start-up steps (UTF-8), shown while the game asks for them
-// and only until the first frame is presented.
+// The start-up steps are shown while the game asks for them, from the
+// devices' start until the first frame is presented; StartupStep shows one
+// line (UTF-8) then and does nothing otherwise.
+inline bool ShowingStartupSteps() {
+    const State& s = S();
+    return s.settings.showStartupSteps && s.started && !s.presentedOnce;
+}
 void StartupStep(const std::string& utf8);
 
 // Announces a call to the device (the record device keeps it as its trace):

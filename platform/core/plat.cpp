@@ -9,8 +9,7 @@ namespace CoreInternal {
 State gState;
 
 void StartupStep(const std::string& utf8) {
-    const State& s = S();
-    if (s.settings.showStartupSteps && s.started && !s.presentedOnce) {
+    if (ShowingStartupSteps()) {
         Device::ShowStartupStep(utf8.c_str());
     }
 }

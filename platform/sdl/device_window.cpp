@@ -143,12 +143,11 @@ void SaveShot(int frame) {
 
 // Where the picture goes in an output of w x h pixels: as large as fits,
 // keeping its shape, centred, black bars on the rest.
-SDL_Rect Letterbox(int w, int h, int pictureW, int pictureH, float* scale) {
-    float sx = static_cast<float>(w) / static_cast<float>(pictureW);
-    float sy = static_cast<float>(h) / static_cast<float>(pictureH);
-    *scale = std::min(sx, sy);
-    int dw = std::min(w, static_cast<int>(std::lround(pictureW * *scale)));
-    int dh = std::min(h, static_cast<int>(std::lround(pictureH * *scale)));
+SDL_Rect Letterbox(int w, int h, int pictureW, int pictureH) {
+    float scale = std::min(static_cast<float>(w) / static_cast<float>(pictureW),
+                           static_cast<float>(h) / static_cast<float>(pictureH));
+    int dw = std::min(w, static_cast<int>(std::lround(pictureW * scale)));
+    int dh = std::min(h, static_cast<int>(std::lround(pictureH * scale)));
     return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
 }
 
@@ -192,8 +191,7 @@ void ShowPicture() {
         return;
     }
     const std::uint32_t* picture = SdlInternal::FinishedPicture();
-    float scale = 1.0f;
-    SDL_Rect dst = Letterbox(w, h, pw, ph, &scale);
+    SDL_Rect dst = Letterbox(w, h, pw, ph);
     bool whole = dst.w % pw == 0 && dst.h % ph == 0 && dst.w / pw == dst.h / ph;
     SDL_Texture* shown = gScreens[gNextScreen];
     gNextScreen = (gNextScreen + 1) % gScreenCount;
