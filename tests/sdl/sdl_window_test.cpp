@@ -115,6 +115,13 @@ int MixedPixels(const sdltest::Frame& f, int y, std::uint32_t a, std::uint32_t b
 class SdlWindowOnRenderer : public SdlWindow, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SdlWindowOnRenderer, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTheFrame) {
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's GL driver is unloaded at exit with allocations of its own that
+    // the leak checker then counts as the test's.
+    if (std::string(GetParam()) == "opengl") {
+        GTEST_SKIP() << "the GL driver under the address sanitizer";
+    }
+#endif
     setenv("SDL_RENDER_DRIVER", GetParam(), 1);
     setenv("STG_TEST_SHOTS", (folder_ + "/shots:1,2").c_str(), 1);
     SdlDevice::KeepShownPixels(true);
