@@ -2,6 +2,7 @@
 // affine span walk with the blend written out and the alpha test per texel,
 // so each renderer SDL may pick shows the same pixels, and no renderer's
 // slow paths (turned quads, quad alpha, multiply) are ever taken.
+// Below them, the finished picture scaled for an output of another size.
 #include <algorithm>
 #include <cmath>
 #include <vector>
