@@ -459,10 +459,9 @@ void ScaleAcross(const Scaling& s, int sourceRow, std::uint32_t* out) {
     // Two output pixels at a time, each from its pair of source pixels.
     const __m128i zero = _mm_setzero_si128();
     for (; x + 2 <= s.dstW; x += 2) {
-        const std::uint32_t* a = row + s.column[x];
-        const std::uint32_t* b = row + s.column[x + 1];
-        __m128i pairs = _mm_set_epi32(static_cast<int>(b[1]), static_cast<int>(b[0]), static_cast<int>(a[1]),
-                                      static_cast<int>(a[0]));
+        __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + s.column[x]));
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + s.column[x + 1]));
+        __m128i pairs = _mm_unpacklo_epi64(a, b);
         __m128i first = _mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero), s.columnWeights[x].lanes);
         __m128i second = _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero), s.columnWeights[x + 1].lanes);
         __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
@@ -513,6 +512,10 @@ void ScaleBand(void* context, int top, int bottom) {
         auto* out = reinterpret_cast<std::uint32_t*>(s.dst + static_cast<std::size_t>(y) * s.pitch);
         if (!s.smooth) {
             const std::uint32_t* row = s.src + static_cast<std::size_t>(y * s.srcH / s.dstH) * s.srcW;
+            if (s.dstW == s.srcW) {
+                std::copy(row, row + s.dstW, out);
+                continue;
+            }
             for (int x = 0; x < s.dstW; ++x) {
                 out[x] = row[s.column[x]];
             }

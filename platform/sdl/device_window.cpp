@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -38,9 +39,12 @@ int gScreenCount = 1;
 int gNextScreen = 0;
 // SDL's software renderer scales on one thread, several times slower than
 // drawing the frame: with it the device scales the picture itself, by
-// bands, into a texture of the output's size that is copied 1:1.
+// bands, straight into the window's surface.
 bool gSoftwareRenderer = false;
-SDL_Texture* gScaled = nullptr;
+// Marks a window surface whose bars are cleared (its userdata).
+int gSurfaceBarred = 0;
+// Set when the window was uncovered, from whichever thread SDL sends it.
+std::atomic<bool> gWindowExposed{true};
 std::vector<std::string> gSteps;
 bool gKeepShown = false;
 std::vector<std::uint32_t> gShown;
@@ -151,62 +155,94 @@ SDL_Rect Letterbox(int w, int h, int pictureW, int pictureH) {
     return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
 }
 
-// The picture scaled by the device into gScaled, made anew when the
-// output's size changes.
-SDL_Texture* ScaledPicture(const std::uint32_t* picture, int w, int h, bool smooth) {
-    int tw = 0;
-    int th = 0;
-    if (gScaled != nullptr && (SDL_QueryTexture(gScaled, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
-        SDL_DestroyTexture(gScaled);
-        gScaled = nullptr;
-    }
-    if (gScaled == nullptr) {
-        gScaled = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (gScaled == nullptr) {
-            SdlInternal::Warn("cannot scale the picture", SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(gScaled, SDL_BLENDMODE_NONE);
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(gScaled, nullptr, &pixels, &pitch) != 0) {
-        return nullptr;
-    }
-    SdlInternal::ScalePicture(picture, SdlInternal::PictureWidth(), SdlInternal::PictureHeight(),
-                              static_cast<std::uint8_t*>(pixels), pitch, w, h, smooth);
-    SDL_UnlockTexture(gScaled);
-    return gScaled;
+// The black bars around the picture at dst in an output of w x h pixels.
+void Bars(int w, int h, const SDL_Rect& dst, SDL_Rect bars[4]) {
+    bars[0] = {0, 0, dst.x, h};
+    bars[1] = {dst.x + dst.w, 0, w - dst.x - dst.w, h};
+    bars[2] = {dst.x, 0, dst.w, dst.y};
+    bars[3] = {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h};
 }
 
-// The picture to the window: one upload, one copy scaled to the window.
-// Whole-number scales keep every pixel sharp; any other scale would make
-// uneven pixels, so it is smoothed instead.
-void ShowPicture() {
+bool WholeScale(const SDL_Rect& dst, int pictureW, int pictureH) {
+    return dst.w % pictureW == 0 && dst.h % pictureH == 0 && dst.w / pictureW == dst.h / pictureH;
+}
+
+void KeepShown(const std::uint32_t* pixels, int pitch, int w, int h) {
+    gShown.resize(static_cast<std::size_t>(w) * h);
+    gShownW = w;
+    gShownH = h;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * (pitch / 4);
+        std::transform(row, row + w, gShown.begin() + static_cast<std::ptrdiff_t>(y) * w,
+                       [](std::uint32_t p) { return p | 0xFF000000u; });
+    }
+}
+
+// SDL's software renderer draws into the window's own surface, and copying
+// the picture into a texture for it to copy again costs a whole extra pass
+// over the output (0.5-0.7 ms at 1920x1080): with it the device writes the
+// picture into that surface itself, scaled by bands, and the renderer
+// draws nothing. Only the device writes there, so the bars are cleared and
+// the whole window sent only when the surface is new (SDL makes another
+// when the size changes) or the window was uncovered; other frames send
+// the picture's rectangle alone. False when the surface is not of the
+// picture's format.
+bool ShowOnWindowSurface(const std::uint32_t* picture) {
+    SDL_Surface* surface = SDL_GetWindowSurface(gWindow);
+    if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w <= 0 ||
+        surface->h <= 0 || SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    const int pw = SdlInternal::PictureWidth();
+    const int ph = SdlInternal::PictureHeight();
+    const SDL_Rect dst = Letterbox(surface->w, surface->h, pw, ph);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    SdlInternal::ScalePicture(picture, pw, ph, pixels + static_cast<std::size_t>(dst.y) * surface->pitch + dst.x * 4,
+                              surface->pitch, dst.w, dst.h, !WholeScale(dst, pw, ph));
+    SDL_UnlockSurface(surface);
+    const bool fresh = surface->userdata != &gSurfaceBarred;
+    const bool exposed = gWindowExposed.exchange(false);
+    if (fresh) {
+        SDL_Rect bars[4];
+        Bars(surface->w, surface->h, dst, bars);
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) {
+                SDL_FillRect(surface, &bar, 0);
+            }
+        }
+        surface->userdata = &gSurfaceBarred;
+    }
+    if (gKeepShown) {
+        KeepShown(static_cast<const std::uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h);
+    }
+    if (fresh || exposed) {
+        SDL_UpdateWindowSurface(gWindow);
+    } else {
+        SDL_UpdateWindowSurfaceRects(gWindow, &dst, 1);
+    }
+    return true;
+}
+
+// The picture to the window through the renderer: one upload, one copy
+// scaled to the window. Whole-number scales keep every pixel sharp; any
+// other scale would make uneven pixels, so it is smoothed instead.
+void ShowThroughRenderer(const std::uint32_t* picture) {
     int w = 0;
     int h = 0;
-    int pw = SdlInternal::PictureWidth();
-    int ph = SdlInternal::PictureHeight();
     if (gScreens[0] == nullptr || SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         return;
     }
-    const std::uint32_t* picture = SdlInternal::FinishedPicture();
-    SDL_Rect dst = Letterbox(w, h, pw, ph);
-    bool whole = dst.w % pw == 0 && dst.h % ph == 0 && dst.w / pw == dst.h / ph;
+    const int pw = SdlInternal::PictureWidth();
+    const int ph = SdlInternal::PictureHeight();
+    const SDL_Rect dst = Letterbox(w, h, pw, ph);
     SDL_Texture* shown = gScreens[gNextScreen];
     gNextScreen = (gNextScreen + 1) % gScreenCount;
-    if (gSoftwareRenderer && (dst.w != pw || dst.h != ph)) {
-        shown = ScaledPicture(picture, dst.w, dst.h, !whole);
-    } else {
-        SDL_UpdateTexture(shown, nullptr, picture, pw * 4);
-        SDL_SetTextureScaleMode(shown, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    }
+    SDL_UpdateTexture(shown, nullptr, picture, pw * 4);
+    SDL_SetTextureScaleMode(shown, WholeScale(dst, pw, ph) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     // Only the bars are cleared: clearing the whole output first would
     // write every shown pixel twice.
-    SDL_Rect bars[4] = {{0, 0, dst.x, h},
-                        {dst.x + dst.w, 0, w - dst.x - dst.w, h},
-                        {dst.x, 0, dst.w, dst.y},
-                        {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h}};
+    SDL_Rect bars[4];
+    Bars(w, h, dst, bars);
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
     for (const SDL_Rect& bar : bars) {
@@ -214,16 +250,23 @@ void ShowPicture() {
             SDL_RenderFillRect(gRenderer, &bar);
         }
     }
-    if (shown != nullptr) {
-        SDL_RenderCopy(gRenderer, shown, nullptr, &dst);
-    }
+    SDL_RenderCopy(gRenderer, shown, nullptr, &dst);
     if (gKeepShown) {
-        gShown.resize(static_cast<std::size_t>(w) * h);
-        gShownW = w;
-        gShownH = h;
-        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, gShown.data(), w * 4);
+        std::vector<std::uint32_t> read(static_cast<std::size_t>(w) * h);
+        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(), w * 4);
+        KeepShown(read.data(), w * 4, w, h);
     }
     SDL_RenderPresent(gRenderer);
+}
+
+void ShowPicture() {
+    if (gRenderer == nullptr) {
+        return;
+    }
+    const std::uint32_t* picture = SdlInternal::FinishedPicture();
+    if (!gSoftwareRenderer || !ShowOnWindowSurface(picture)) {
+        ShowThroughRenderer(picture);
+    }
 }
 
 // The start-up steps so far, the last ones that fit, on a black picture;
@@ -241,6 +284,14 @@ void ShowSteps() {
         ShowPicture();
     }
     Device::Clear(0);
+}
+
+// Called by SDL as each event is queued, before the game pumps it.
+int NoteExposure(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+        gWindowExposed = true;
+    }
+    return 0;
 }
 
 void ToggleFullScreen() {
@@ -402,6 +453,8 @@ bool Start(const Settings& settings) {
         ReleaseSingleCopyLock();
         return false;
     }
+    gWindowExposed = true;
+    SDL_AddEventWatch(NoteExposure, nullptr);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     gWindow = SDL_CreateWindow(settings.appNameUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.width, settings.height, flags);
@@ -448,7 +501,7 @@ void Stop() {
     gSteps.clear();
     gKeepShown = false;
     gShown.clear();
-    for (SDL_Texture** t : {&gScreens[0], &gScreens[1], &gScaled}) {
+    for (SDL_Texture** t : {&gScreens[0], &gScreens[1]}) {
         if (*t != nullptr) {
             SDL_DestroyTexture(*t);
             *t = nullptr;
@@ -462,6 +515,7 @@ void Stop() {
         SDL_DestroyWindow(gWindow);
         gWindow = nullptr;
     }
+    SDL_DelEventWatch(NoteExposure, nullptr);
     SDL_Quit();
     ReleaseSingleCopyLock();
 }
