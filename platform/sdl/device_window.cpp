@@ -441,13 +441,6 @@ bool Start(const Settings& settings) {
     }
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    // The software renderer copies the picture into the window's own
-    // surface; letting SDL present that surface through a GL texture costs
-    // more than drawing the whole frame.
-    const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (renderDriver != nullptr && SDL_strcasecmp(renderDriver, "software") == 0) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) {
         SdlInternal::Warn("SDL could not start", SDL_GetError());
         ReleaseSingleCopyLock();
@@ -459,7 +452,7 @@ bool Start(const Settings& settings) {
     gWindow = SDL_CreateWindow(settings.appNameUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                settings.width, settings.height, flags);
     if (gWindow != nullptr) {
-        gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
+        gRenderer = SdlInternal::CreateRenderer(gWindow);
     }
     SDL_RendererInfo info{};
     gSoftwareRenderer =

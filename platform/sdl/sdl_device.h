@@ -44,6 +44,16 @@ void SetPollHook(PollHook hook);
 using CallHook = void (*)(const char* op);
 void SetCallHook(CallHook hook);
 
+// How the device picks SDL's renderer. AsRequested: the player named one
+// (requested is the SDL_RENDER_DRIVER hint or variable), and it is used
+// whatever it is. Software: no GPU render node, so SDL's software renderer
+// from the start. SdlsUnlessSoftwareGl: SDL's own pick, replaced by its
+// software renderer when that is a GL whose GL_RENDERER names a software
+// rasterizer (IsSoftwareRasterizer).
+enum class RendererChoice { AsRequested, Software, SdlsUnlessSoftwareGl };
+RendererChoice ChooseRenderer(const char* requested, bool gpuRenderNode);
+bool IsSoftwareRasterizer(const char* glRenderer);
+
 // Number of rendered text pictures kept between frames.
 int CachedTextCount();
 

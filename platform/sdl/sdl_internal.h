@@ -13,6 +13,12 @@ SDL_Window* Window();
 // Number of Present calls so far (the test hooks count frames with it).
 int PresentedFrames();
 
+// The renderer for the window: the one the player asked for (the
+// SDL_RENDER_DRIVER hint or variable), else SDL's software renderer where
+// there is no GPU or SDL's pick runs on a software GL, else SDL's pick. The
+// choice and its reason go to the log. Null when none starts.
+SDL_Renderer* CreateRenderer(SDL_Window* window);
+
 // Per-unit start and stop, called by Device::Start/Stop in this order.
 bool StartDraw(int width, int height);
 void StopDraw();
