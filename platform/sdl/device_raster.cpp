@@ -546,9 +546,50 @@ void ScaleBand(void* context, int top, int bottom) {
     }
 }
 
+struct Reordering {
+    const std::uint32_t* src;
+    int width;
+    std::uint8_t* dst;
+    int pitch;
+};
+
+// 0x00RRGGBB to 0xFFBBGGRR: the bytes R, G, B, A in memory.
+inline std::uint32_t AsRgba(std::uint32_t p) {
+    return 0xFF000000u | (p & 0x00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+
+void ReorderBand(void* context, int top, int bottom) {
+    const Reordering& r = *static_cast<const Reordering*>(context);
+    for (int y = top; y < bottom; ++y) {
+        const std::uint32_t* in = r.src + static_cast<std::size_t>(y) * r.width;
+        auto* out = reinterpret_cast<std::uint32_t*>(r.dst + static_cast<std::size_t>(y) * r.pitch);
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i green = _mm_set1_epi32(0x00FF00);
+        const __m128i low = _mm_set1_epi32(0xFF);
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 4 <= r.width; x += 4) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            __m128i red = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+            __m128i blue = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+            __m128i q = _mm_or_si128(_mm_or_si128(_mm_and_si128(p, green), alpha), _mm_or_si128(red, blue));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), q);
+        }
+#endif
+        for (; x < r.width; ++x) {
+            out[x] = AsRgba(in[x]);
+        }
+    }
+}
+
 }  // namespace
 
 namespace SdlInternal {
+
+void CopyPictureAsRgba(const std::uint32_t* src, int width, int height, std::uint8_t* dst, int pitch) {
+    Reordering r{src, width, dst, pitch};
+    RunInBands(height, ReorderBand, &r);
+}
 
 void ScalePicture(const std::uint32_t* src, int srcW, int srcH, std::uint8_t* dst, int pitch, int dstW, int dstH,
                   bool smooth) {

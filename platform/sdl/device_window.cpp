@@ -34,7 +34,12 @@ SDL_Renderer* gRenderer = nullptr;
 // The picture goes to the window through a streaming texture. A GL renderer
 // gets two, used in turn: uploading into the one the last frame drew from
 // would wait until the GL has drawn it (about a millisecond on a software GL).
+// They hold the bytes R, G, B, A (ABGR8888): a software GL converts the
+// usual B, G, R, X order texel by texel on every upload (0.8 ms a frame on
+// llvmpipe), while this order is a plain copy; the device writes the
+// picture into the locked texture in that order, by bands.
 SDL_Texture* gScreens[2] = {nullptr, nullptr};
+SDL_ScaleMode gScreenScale[2] = {SDL_ScaleModeNearest, SDL_ScaleModeNearest};
 int gScreenCount = 1;
 int gNextScreen = 0;
 // SDL's software renderer scales on one thread, several times slower than
@@ -235,10 +240,21 @@ void ShowThroughRenderer(const std::uint32_t* picture) {
     const int pw = SdlInternal::PictureWidth();
     const int ph = SdlInternal::PictureHeight();
     const SDL_Rect dst = Letterbox(w, h, pw, ph);
-    SDL_Texture* shown = gScreens[gNextScreen];
+    const int screen = gNextScreen;
     gNextScreen = (gNextScreen + 1) % gScreenCount;
-    SDL_UpdateTexture(shown, nullptr, picture, pw * 4);
-    SDL_SetTextureScaleMode(shown, WholeScale(dst, pw, ph) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_Texture* shown = gScreens[screen];
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(shown, nullptr, &pixels, &pitch) == 0) {
+        SdlInternal::CopyPictureAsRgba(picture, pw, ph, static_cast<std::uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(shown);
+    }
+    // Set only when it changes: a GL renderer binds the texture to set it.
+    const SDL_ScaleMode scale = WholeScale(dst, pw, ph) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (scale != gScreenScale[screen]) {
+        SDL_SetTextureScaleMode(shown, scale);
+        gScreenScale[screen] = scale;
+    }
     // Only the bars are cleared: clearing the whole output first would
     // write every shown pixel twice.
     SDL_Rect bars[4];
@@ -460,10 +476,12 @@ bool Start(const Settings& settings) {
     gScreenCount = gSoftwareRenderer ? 1 : 2;
     gNextScreen = 0;
     for (int i = 0; i < gScreenCount && gRenderer != nullptr; ++i) {
-        gScreens[i] = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+        gScreenScale[i] = SDL_ScaleModeNearest;
+        gScreens[i] = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
                                         settings.width, settings.height);
         if (gScreens[i] != nullptr) {
             SDL_SetTextureBlendMode(gScreens[i], SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(gScreens[i], gScreenScale[i]);
         }
     }
     if (gScreens[0] == nullptr || gScreens[gScreenCount - 1] == nullptr) {

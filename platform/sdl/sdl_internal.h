@@ -74,6 +74,10 @@ void RasterQuad(const PictureRows& target, const std::uint32_t* texels, int widt
 void ScalePicture(const std::uint32_t* src, int srcW, int srcH, std::uint8_t* dst, int pitch, int dstW, int dstH,
                   bool smooth);
 
+// The picture copied by bands as bytes R, G, B, 255 (SDL's ABGR8888) to
+// dst, pitch bytes a row.
+void CopyPictureAsRgba(const std::uint32_t* src, int width, int height, std::uint8_t* dst, int pitch);
+
 // Called on every Present: ages the text cache.
 void TextFrameDone();
 // One plain line of the start-up steps at (x, y) in the picture, white on

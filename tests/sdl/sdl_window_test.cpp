@@ -112,27 +112,37 @@ int MixedPixels(const sdltest::Frame& f, int y, std::uint32_t a, std::uint32_t b
 
 // On the software renderer and, where it can start, the OpenGL one (a
 // software GL without a GPU), which is what SDL picks on most machines.
-class SdlWindowOnRenderer : public SdlWindow, public ::testing::WithParamInterface<const char*> {};
+class SdlWindowOnRenderer : public SdlWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Starts on the parameter's renderer, keeping what each Present shows;
+    // the test is skipped where that renderer cannot run.
+    void StartOnRenderer(const std::string& name, bool windowed) {
+#ifdef __SANITIZE_ADDRESS__
+        // Mesa's GL driver is unloaded at exit with allocations of its own
+        // that the leak checker then counts as the test's.
+        if (std::string(GetParam()) == "opengl") {
+            GTEST_SKIP() << "the GL driver under the address sanitizer";
+        }
+#endif
+        setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+        SdlDevice::KeepShownPixels(true);
+        ASSERT_TRUE(sdltest::StartPlatform(name, windowed));
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(SDL_GetRenderer(SdlDevice::Window()), &info);
+        if (std::string(info.name) != GetParam()) {
+            GTEST_SKIP() << "no " << GetParam() << " renderer here";
+        }
+    }
+};
 
 TEST_P(SdlWindowOnRenderer, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTheFrame) {
-#ifdef __SANITIZE_ADDRESS__
-    // Mesa's GL driver is unloaded at exit with allocations of its own that
-    // the leak checker then counts as the test's.
-    if (std::string(GetParam()) == "opengl") {
-        GTEST_SKIP() << "the GL driver under the address sanitizer";
-    }
-#endif
-    setenv("SDL_RENDER_DRIVER", GetParam(), 1);
     setenv("STG_TEST_SHOTS", (folder_ + "/shots:1,2").c_str(), 1);
-    SdlDevice::KeepShownPixels(true);
     // The headless GL draws into a surface of the window's first size, so
     // there the window starts full screen on the headless display, 1024x768.
     const bool gl = std::string(GetParam()) == "opengl";
-    ASSERT_TRUE(sdltest::StartPlatform("letterbox", !gl));
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(SDL_GetRenderer(SdlDevice::Window()), &info);
-    if (std::string(info.name) != GetParam()) {
-        GTEST_SKIP() << "no " << GetParam() << " renderer here";
+    StartOnRenderer("letterbox", !gl);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
     }
     sdltest::WriteSolidBmp("tex/white.bmp", 8, 8, 0xFFFFFF);
     PlatHandle white = PlatTexture::CreateFromFile("tex\\white.bmp", 0, 0);
@@ -192,6 +202,54 @@ TEST_P(SdlWindowOnRenderer, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTh
     }
     PlatSprite::Release(sprite);
     PlatTexture::Release(white);
+}
+
+// At 1:1 the window shows the picture itself, every channel of every pixel
+// in place, whichever way the renderer is fed.
+TEST_P(SdlWindowOnRenderer, AtItsOwnSizeTheWindowShowsThePictureExactly) {
+    StartOnRenderer("one-to-one", true);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    // Red, green and blue each take their own course across the sheet.
+    std::vector<std::uint32_t> rgb(256 * 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            rgb[static_cast<std::size_t>(y) * 256 + x] =
+                (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | ((x ^ y) & 0xFF);
+        }
+    }
+    sdltest::WriteBmp("tex/channels.bmp", 256, 256, rgb);
+    PlatHandle sheet = PlatTexture::CreateFromFile("tex\\channels.bmp", 0, 0);
+    PlatHandle upright = PlatSprite::Create(8, 1, 0);
+    PlatHandle turned = PlatSprite::Create(8, 1, 0);
+    PlatSprite::SetTexture(upright, 0, sheet);
+    PlatSprite::SetTexture(turned, 0, sheet);
+    Plat3D::Clear(3, 0xFF102030u, 1.0f, 0);
+    Plat3D::BeginScene();
+    PlatSprite::ClearQueue(upright);
+    PlatSprite::QueueQuad(upright, {0, 0, 512, 512}, 32767.0f, {0, 0, 256, 256}, 0xFFFFFFFFu, 1);
+    PlatSprite::FlushQueue(upright);
+    PlatSprite::Render(upright);
+    PlatSprite::ClearQueue(turned);
+    PlatSprite::QueueQuadRotated(turned, {450, 200, 256, 256}, 32767.0f, {0, 0, 256, 256}, 0xC0FFFFFFu, 5000, 1);
+    PlatSprite::FlushQueue(turned);
+    PlatSprite::Render(turned);
+    Plat3D::EndScene();
+    const sdltest::Frame picture = sdltest::ReadFrame();
+    Plat3D::Present(0);
+    const sdltest::Frame shown = WindowPixels();
+    ASSERT_EQ(shown.width, 800);
+    ASSERT_EQ(shown.height, 600);
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+        differing += shown.pixels[i] != picture.pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    sdltest::SaveOnFailure(shown, std::string("one_to_one_") + GetParam());
+    PlatSprite::Release(upright);
+    PlatSprite::Release(turned);
+    PlatTexture::Release(sheet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowOnRenderer, ::testing::Values("software", "opengl"));
