@@ -2,7 +2,8 @@
 // the time from the process start to its first presented frame, and the
 // peak memory of a whole scripted run (title, select, a stage played to its
 // game over, the game-over screen with the ranking list), on the software
-// renderer and on the OpenGL one (a software GL where there is no GPU). The
+// renderer and on the OpenGL one (a software GL where there is no GPU), and
+// with no renderer chosen (see RendererEnvironment). The
 // run is the key script of the headless end-to-end test; it takes about
 // 23 s of real time, as the game paces itself to 60 frames per second.
 // SDL_VIDEODRIVER picks the display (offscreen by default).
@@ -49,7 +50,8 @@ const std::string& GameFolder() {
     if (folder.empty()) {
         const std::string build = BuildFolder();
         folder = build + "/bench/sdl-startup-game";
-        const std::string command = "mkdir -p '" + folder + "/shots' && cp '" + build + "/stg' '" + folder +
+        const std::string command = "mkdir -p '" + folder + "/shots' '" + folder + "/nodes' && touch '" + folder +
+                                    "/nodes/renderD128' && cp '" + build + "/stg' '" + folder +
                                     "/stg' && '" + build + "/tools/stg_assets' '" + folder + "' >/dev/null";
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "could not set up %s\n", folder.c_str());
@@ -62,17 +64,29 @@ const std::string& GameFolder() {
     return folder;
 }
 
-const char* const kRenderers[] = {"software", "opengl"};
+// 0 and 1: the renderer chosen in the environment, as a player may. 2: none
+// chosen, so the device picks (SDL's software renderer on a machine without
+// a GPU render node). 3: none chosen, with a render node shown to the device
+// (a folder of its own holding one), so that SDL's pick, a GL on a software
+// rasterizer here, is started and then given up for the software renderer.
+std::string RendererEnvironment(int renderer) {
+    switch (renderer) {
+    case 0: return "SDL_RENDER_DRIVER=software";
+    case 1: return "SDL_RENDER_DRIVER=opengl";
+    case 2: return "";
+    default: return "STG_TEST_RENDER_NODES='" + GameFolder() + "/nodes'";
+    }
+}
 
 // Runs stg on the renderer with the extra environment; its resource use
 // through wait4.
-bool RunGame(const char* renderer, const std::string& environment, rusage* usage) {
+bool RunGame(int renderer, const std::string& environment, rusage* usage) {
     const std::string& game = GameFolder();
     const char* video = std::getenv("SDL_VIDEODRIVER");
-    const std::string command = "cd / && XDG_RUNTIME_DIR='" + game + "' SDL_VIDEODRIVER=" +
-                                (video != nullptr ? video : "offscreen") + " SDL_RENDER_DRIVER=" + renderer +
-                                " SDL_AUDIODRIVER=dummy " + environment + " exec '" + game +
-                                "/stg' >/dev/null 2>&1";
+    const std::string command = "unset SDL_RENDER_DRIVER && cd / && XDG_RUNTIME_DIR='" + game +
+                                "' SDL_VIDEODRIVER=" + (video != nullptr ? video : "offscreen") + " " +
+                                RendererEnvironment(renderer) + " SDL_AUDIODRIVER=dummy " + environment + " exec '" +
+                                game + "/stg' >/dev/null 2>&1";
     const pid_t pid = fork();
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -92,7 +106,7 @@ void BM_SdlStartToFirstPresent(benchmark::State& state) {
         std::remove(shot.c_str());
         rusage usage{};
         const double start = NowSeconds();
-        if (!RunGame(kRenderers[state.range(0)], "STG_TEST_FRAMES=1 STG_TEST_SHOTS='" + GameFolder() + "/shots:1'",
+        if (!RunGame(static_cast<int>(state.range(0)), "STG_TEST_FRAMES=1 STG_TEST_SHOTS='" + GameFolder() + "/shots:1'",
                      &usage)) {
             state.SkipWithError("stg did not run");
             return;
@@ -112,8 +126,7 @@ void BM_SdlStartToFirstPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlStartToFirstPresent)
     ->ArgName("renderer")
-    ->Arg(0)
-    ->Arg(1)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
@@ -121,7 +134,7 @@ BENCHMARK(BM_SdlStartToFirstPresent)
 void BM_SdlWholeRunPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         rusage usage{};
-        if (!RunGame(kRenderers[state.range(0)],
+        if (!RunGame(static_cast<int>(state.range(0)),
                      "STG_TEST_FRAMES=" + std::to_string(E2eScript::kLastFrame) + " STG_TEST_KEYS='" + GameFolder() +
                          "/keys.txt'",
                      &usage)) {
@@ -132,7 +145,7 @@ void BM_SdlWholeRunPeakMemory(benchmark::State& state) {
         state.counters["frames"] = E2eScript::kLastFrame;
     }
 }
-BENCHMARK(BM_SdlWholeRunPeakMemory)->ArgName("renderer")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SdlWholeRunPeakMemory)->ArgName("renderer")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
