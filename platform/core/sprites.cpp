@@ -47,12 +47,17 @@ struct Turn {
 constexpr int kTurnSlotBits = 12;
 Turn gTurns[1 << kTurnSlotBits];
 
+// Out of line: a frame works out only a handful of new turns.
+[[gnu::noinline, gnu::cold]] void WorkOut(Turn& turn, std::int32_t angle) {
+    turn.angle = angle;
+    turn.c = std::cos(Radians(angle));
+    turn.s = std::sin(Radians(angle));
+}
+
 inline const Turn& TurnOf(std::int32_t angle) {
     Turn& turn = gTurns[(static_cast<std::uint32_t>(angle) * 0x9E3779B1u) >> (32 - kTurnSlotBits)];
-    if (turn.angle != angle) {
-        turn.angle = angle;
-        turn.c = std::cos(Radians(angle));
-        turn.s = std::sin(Radians(angle));
+    if (turn.angle != angle) [[unlikely]] {
+        WorkOut(turn, angle);
     }
     return turn;
 }
