@@ -12,47 +12,43 @@ constexpr int kBlendAdditive = 2;
 
 std::uint32_t ColourOf(std::int32_t alpha) { return (static_cast<std::uint32_t>(alpha) << 24) | 0xFFFFFFu; }
 
-// What every record gives the draw pass.
-struct QuadOf {
-    PlatRect dst;
-    PlatRect src;
-    std::uint32_t colour;
-};
+// What every record gives the draw pass: its destination, centred on its
+// position, and its source cell.
+template <typename Record>
+PlatRect DestinationOf(const Record& r) {
+    return PlatRect{static_cast<float>(r.x - HalfOf(r.drawW)), static_cast<float>(r.y - HalfOf(r.drawH)),
+                    static_cast<float>(r.drawW), static_cast<float>(r.drawH)};
+}
 
 template <typename Record>
-QuadOf MakeQuad(const Record& r) {
-    QuadOf q;
-    q.dst = PlatRect{static_cast<float>(r.x - HalfOf(r.drawW)), static_cast<float>(r.y - HalfOf(r.drawH)),
-                     static_cast<float>(r.drawW), static_cast<float>(r.drawH)};
-    q.src = PlatRect{static_cast<float>(r.srcX), static_cast<float>(r.srcY), static_cast<float>(r.srcW),
-                     static_cast<float>(r.srcH)};
-    q.colour = ColourOf(r.alpha);
-    return q;
+PlatRect SourceOf(const Record& r) {
+    return PlatRect{static_cast<float>(r.srcX), static_cast<float>(r.srcY), static_cast<float>(r.srcW),
+                    static_cast<float>(r.srcH)};
 }
 
 // One record on screen at once: clear, queue its one quad, flush, render.
+// The quad's values are worked out after the clear, so that nothing of
+// them has to outlive a call.
 template <typename Record>
 void DrawRotated(PlatHandle sprite, const Record& r, std::int32_t angle) {
-    const QuadOf q = MakeQuad(r);
     PlatSprite::ClearQueue(sprite);
-    PlatSprite::QueueQuadRotated(sprite, q.dst, kDepth, q.src, q.colour, angle, 1);
+    PlatSprite::QueueQuadRotated(sprite, DestinationOf(r), kDepth, SourceOf(r), ColourOf(r.alpha), angle, 1);
     PlatSprite::FlushQueue(sprite);
     PlatSprite::Render(sprite);
 }
 
 template <typename Record>
 void DrawPlain(PlatHandle sprite, const Record& r) {
-    const QuadOf q = MakeQuad(r);
     PlatSprite::ClearQueue(sprite);
-    PlatSprite::QueueQuad(sprite, q.dst, kDepth, q.src, q.colour, 1);
+    PlatSprite::QueueQuad(sprite, DestinationOf(r), kDepth, SourceOf(r), ColourOf(r.alpha), 1);
     PlatSprite::FlushQueue(sprite);
     PlatSprite::Render(sprite);
 }
 
 void DrawRing(PlatHandle sprite, const Actor& a) {
-    const QuadOf q = MakeQuad(a);
     PlatSprite::ClearQueue(sprite);
-    PlatSprite::QueueQuadRotated3(sprite, q.dst, kDepth, q.src, q.colour, TruncToInt(a.spin), a.spin2, a.spin3, 1);
+    PlatSprite::QueueQuadRotated3(sprite, DestinationOf(a), kDepth, SourceOf(a), ColourOf(a.alpha),
+                                  TruncToInt(a.spin), a.spin2, a.spin3, 1);
     PlatSprite::FlushQueue(sprite);
     PlatSprite::Render(sprite);
 }
