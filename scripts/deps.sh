@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs with apt-get whatever the build, the tests and the game need and
-# this machine lacks. Safe to run again: it does nothing when all is there.
+# Installs with apt-get what this machine lacks, for one of two purposes:
+#   deps.sh play   building and playing the game: the compiler, CMake, SDL2
+#                  with SDL_ttf, SDL_mixer and SDL_image, fontconfig, the IPA
+#                  fonts, and the Vorbis encoder the placeholder music needs
+#   deps.sh test   (the default) all of that, and GoogleTest, Google
+#                  Benchmark, clang with its fuzzer and sanitizer runtimes,
+#                  the Vorbis tools the sound tests encode with, and Xvfb
+#                  with Mesa's software GL for the pacing measurement
+# Safe to run again: it does nothing when all is there.
 set -euo pipefail
-packages=(cmake g++ make pkg-config git libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho clang libclang-rt-dev libvorbis-dev vorbis-tools)
+play=(cmake g++ make pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libfontconfig-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho libvorbis-dev)
+test=(git libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev
+  vorbis-tools xvfb libgl1-mesa-dri)
+case "${1:-test}" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,9 +3,10 @@
 # program, it generates placeholder pictures, music and sounds first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh play
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only the game and the asset tool: playing needs no test toolchain.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTG_TESTS=OFF -DSTG_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target stg stg_assets
 game_dir="$build/game"
 mkdir -p "$game_dir"

@@ -42,6 +42,13 @@ std::vector<std::uint8_t> Wav(const std::vector<float>& samples) {
 
 double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
+// Levels that leave headroom in the mix: a busy stage sounds the shot, a
+// hit, an explosion, a bomb and an item at once over its music, and the
+// mixer clips what passes full scale. Each effect peaks near a fifth of
+// full scale and the music near a quarter.
+constexpr double kEffectLevel = 0.16;
+constexpr double kMusicLevel = 0.21;
+
 // Effect n: a tone two semitones above effect n-1, with a quick decay.
 std::vector<float> EffectTone(int n) {
     const double f = Note(-9 + 2 * n);
@@ -52,7 +59,7 @@ std::vector<float> EffectTone(int n) {
         const double attack = std::fmin(1.0, i / 100.0);
         const double envelope = attack * std::exp(-t * 18.0);
         const double square = std::sin(2 * kPi * f * t) + 0.3 * std::sin(6 * kPi * f * t);
-        s[static_cast<std::size_t>(i)] = static_cast<float>(0.5 * envelope * square);
+        s[static_cast<std::size_t>(i)] = static_cast<float>(kEffectLevel * envelope * square);
     }
     return s;
 }
@@ -68,7 +75,8 @@ std::vector<float> Tune(const int (&notes)[8]) {
             for (int i = 0; i < perNote; ++i) {
                 const double t = static_cast<double>(i) / kRate;
                 const double envelope = std::fmin(1.0, i / 200.0) * std::fmin(1.0, (perNote - i) / 200.0);
-                const double v = 0.3 * envelope * (std::sin(2 * kPi * f * t) + 0.25 * std::sin(4 * kPi * f * t));
+                const double v =
+                    kMusicLevel * envelope * (std::sin(2 * kPi * f * t) + 0.25 * std::sin(4 * kPi * f * t));
                 s[static_cast<std::size_t>((repeat * 8 + k) * perNote + i)] = static_cast<float>(v);
             }
         }

@@ -13,6 +13,11 @@ int PlatRunGame(int argc, char** argv);
 
 namespace Core {
 
+// The lock against a second running copy, named after the app name; the
+// process entry takes it before Main and Plat::StartDevices before it opens
+// the log. False, with the reason on stderr, when another copy holds it.
+bool ClaimSingleCopy();
+
 using MessageHandler = bool (*)(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
 // Receives the key-down messages of Plat::PumpMessages; nullptr: none.
 void SetMessageHandler(MessageHandler handler);

@@ -261,6 +261,9 @@ inline void Note(const char* op, PlatHandle handle, Numbers... numbers) {
 bool ReadGameFile(const char* cp932, std::vector<std::uint8_t>* bytes, std::string* fullPath, std::string* error,
                   std::size_t maxBytes);
 
+// True for a plain file (links followed); false when missing.
+bool IsRegularFile(const std::string& path);
+
 // Shown name of a game text in the log: its UTF-8 form.
 std::string Shown(const char* cp932);
 

@@ -4,6 +4,7 @@
 // The core keeps all game-visible rules (handles, counting, queues, blend
 // state, alpha test, paths, logging); a device only does what hardware does.
 #include <cstdint>
+#include <string>
 
 #include "common/pad_state.h"
 
@@ -16,6 +17,11 @@ struct Settings {
     bool windowed;
     bool showFrameRate;
 };
+
+// Takes the lock that keeps a second copy of the game (by its app name) from
+// running, before the game writes any file; idempotent. False, with the
+// reason in *why, when another copy holds it. Stop releases it.
+bool ClaimSingleCopy(const char* appNameUtf8, std::string* why);
 
 // Opens the window, renderer, audio and input. False when the devices could
 // not start (or another copy of the game already runs).
@@ -34,6 +40,10 @@ bool NextEvent(Event* event, bool block);
 // Monotonic microseconds, and a sleep; the record device's clock is fake.
 std::uint64_t NowMicros();
 void SleepMicros(std::uint64_t micros);
+// What rand() is seeded with once the devices have started: on the real
+// device the time of day in fine steps, so no two runs repeat their
+// patterns; on the record device its fake clock, so tests repeat.
+unsigned RandomSeed();
 
 void SetWindowTitle(const char* utf8);
 

@@ -23,15 +23,21 @@ using namespace CoreInternal;
 
 namespace {
 
-// Falling this many frames behind (a stall, a debugger) restarts the
-// deadlines from now instead of running the missed frames at full speed.
-constexpr std::uint64_t kMaxFramesBehind = 4;
-// The last stretch before a deadline is spun, since sleeps overshoot.
+// Sleeps overshoot by up to a millisecond or so on a busy machine: the
+// last stretch before a deadline is spun.
 constexpr std::uint64_t kSpinMicros = 1500;
+// A wait that still ends later than this past its deadline (the process
+// was not scheduled in time) counts as a late frame; less is made up by
+// the next wait, so the game keeps its 60 frames a second.
+constexpr std::uint64_t kMaxOvershootMicros = 1000;
 
 std::uint64_t Deadline(const State& s) {
     return s.paceAnchor + (s.paceFrame * 1000000u) / static_cast<std::uint64_t>(s.paceFps);
 }
+
+// No frame runs while the window is inactive, so the frame-rate figure
+// starts its count again with the first frame after the pause.
+void ResumeFrameRate(State& s) { s.rateFrames = -1; }
 
 // Pumps events until none is left or the program should end; false to end.
 bool DrainEvents(State& s) {
@@ -59,6 +65,9 @@ bool DrainEvents(State& s) {
                 s.exitRequested = true;
                 return false;
             case Device::EventKind::Activated:
+                if (s.inactive) {
+                    ResumeFrameRate(s);
+                }
                 s.inactive = false;
                 break;
             case Device::EventKind::Deactivated:
@@ -73,6 +82,16 @@ bool DrainEvents(State& s) {
 }  // namespace
 
 namespace Core {
+
+bool ClaimSingleCopy() {
+    const std::string appName = Cp932ToUtf8(S().settings.appName.c_str());
+    std::string why;
+    if (Device::ClaimSingleCopy(appName.c_str(), &why)) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: not started: %s\n", appName.c_str(), why.c_str());
+    return false;
+}
 
 void SetMessageHandler(MessageHandler handler) { S().handler = handler; }
 
@@ -163,6 +182,11 @@ bool StartDevices() {
     if (s.started) {
         return true;
     }
+    // Before the log is opened: a refused copy must not truncate the log of
+    // the copy that runs.
+    if (!Core::ClaimSingleCopy()) {
+        return false;
+    }
     LogOpen();
     const std::string appName = Core::Cp932ToUtf8(s.settings.appName.c_str());
     Device::Settings settings{appName.c_str(), s.settings.width, s.settings.height, s.settings.windowed,
@@ -172,12 +196,11 @@ bool StartDevices() {
                   settings.windowed ? "windowed" : "full screen", s.settings.services);
     Core::LogLine("info", line);
     if (!Device::Start(settings)) {
-        Core::LogLine("fail", "the devices could not start (or another copy of the game is running)");
+        Core::LogLine("fail", "the devices could not start");
         return false;
     }
     s.started = true;
-    const std::uint64_t now = Device::NowMicros();
-    std::srand(static_cast<unsigned>(now ^ (now >> 32)));
+    std::srand(Device::RandomSeed());
     Core::LogLine("info", "devices started");
     return true;
 }
@@ -195,6 +218,10 @@ bool PumpMessages(int flags) {
     return true;
 }
 
+// Deadlines are anchor + n periods, so that a small overshoot of a sleep is
+// made up by the next wait and the game keeps its 60 frames a second. A
+// frame that comes late is never caught up: its return becomes the new
+// anchor, so no frame follows a late one sooner than one period.
 int WaitFrame(int fps) {
     Note("Plat::WaitFrame", kInvalidHandle, fps);
     State& s = S();
@@ -209,9 +236,8 @@ int WaitFrame(int fps) {
         s.paceFrame = 0;
     }
     ++s.paceFrame;
-    std::uint64_t deadline = Deadline(s);
-    const std::uint64_t period = 1000000u / static_cast<std::uint64_t>(fps);
-    if (now > deadline + kMaxFramesBehind * period) {
+    const std::uint64_t deadline = Deadline(s);
+    if (now > deadline) {
         s.paceAnchor = now;
         s.paceFrame = 0;
         return 1;
@@ -220,6 +246,10 @@ int WaitFrame(int fps) {
         const std::uint64_t left = deadline - now;
         Device::SleepMicros(left > kSpinMicros ? left - kSpinMicros : 0);
         now = Device::NowMicros();
+    }
+    if (now > deadline + kMaxOvershootMicros) {
+        s.paceAnchor = now;
+        s.paceFrame = 0;
     }
     return 0;
 }

@@ -28,6 +28,11 @@ PlatHandle Create(const char* file, bool stream) {
         Core::LogLine("fail", what + Shown(file) + ": no Ogg Vorbis decoder");
         return kInvalidHandle;
     }
+    // The decoders would wait for ever on a FIFO named like a sound.
+    if (!IsRegularFile(path)) {
+        Core::LogLine("fail", what + Shown(file) + ": missing, or not a regular file");
+        return kInvalidHandle;
+    }
     const std::uint32_t device = stream ? Device::CreateStream(path.c_str()) : Device::CreateEffect(path.c_str());
     if (device == 0) {
         Core::LogLine("fail", what + Shown(file) + ": missing or damaged file");

@@ -61,6 +61,7 @@ struct State {
     bool oggAvailable = true;
     bool started = false;
     std::uint64_t clock = 0;
+    std::uint64_t sleepOvershoot = 0;
     std::string title;
     std::map<std::uint32_t, TextureData> textures;
     std::map<std::uint32_t, SoundData> sounds;
@@ -193,6 +194,9 @@ bool Start(const Settings& settings) {
     return true;
 }
 
+// Tests run many games side by side: no copy is ever refused.
+bool ClaimSingleCopy(const char*, std::string*) { return true; }
+
 void Stop() { R().started = false; }
 
 bool NextEvent(Event* event, bool block) {
@@ -223,7 +227,12 @@ bool NextEvent(Event* event, bool block) {
 
 std::uint64_t NowMicros() { return R().clock; }
 
-void SleepMicros(std::uint64_t micros) { R().clock += std::max<std::uint64_t>(micros, 1); }
+void SleepMicros(std::uint64_t micros) { R().clock += std::max<std::uint64_t>(micros, 1) + R().sleepOvershoot; }
+
+unsigned RandomSeed() {
+    const std::uint64_t now = R().clock;
+    return static_cast<unsigned>(now ^ (now >> 32));
+}
 
 void SetWindowTitle(const char* utf8) { R().title = utf8 != nullptr ? utf8 : ""; }
 
@@ -499,6 +508,8 @@ std::uint64_t NowMicros() { return R().clock; }
 bool SoundPlaying(std::uint32_t deviceSound) { return Device::SoundPlaying(deviceSound); }
 
 void SetClockMicros(std::uint64_t micros) { R().clock = micros; }
+
+void SetSleepOvershoot(std::uint64_t micros) { R().sleepOvershoot = micros; }
 
 void SetTraceLimit(std::size_t entries) { R().traceLimit = entries; }
 

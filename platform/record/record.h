@@ -65,6 +65,9 @@ bool SoundPlaying(std::uint32_t deviceSound);
 // clock, so a test that wants another repeatable sequence sets the clock
 // before StartDevices; by default every run draws the same numbers.
 void SetClockMicros(std::uint64_t micros);
+// Every sleep lasts this much longer than asked, as on a loaded machine
+// (default 0; Reset brings it back).
+void SetSleepOvershoot(std::uint64_t micros);
 
 // The trace, the drawn quads and the drawn texts each keep at most this many
 // entries (default 2000000, some hundreds of MB; a busy stage frame makes a

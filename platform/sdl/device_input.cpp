@@ -1,5 +1,6 @@
 // Keyboard by DirectInput key codes, joystick 0 as a raw SDL joystick, and
 // the scripted keys of the test hook.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -66,16 +67,38 @@ std::size_t gScriptNext = 0;
 bool gScripted[256] = {};
 
 SDL_Joystick* gJoystick = nullptr;
+// Joysticks attached at the last search; a search opens every device, so
+// it runs again only when this changes or a plug event asks for it.
+int gJoysticksSeen = -1;
+SdlDevice::PollHook gPollHook = nullptr;
 
-// Joystick 0 is the first one attached; opened here so that a joystick
-// plugged in while running is picked up at the next read.
+// What the game's pad needs: the stage moves on two axes and shoots and
+// bombs on two buttons. A keyboard's media keys or an accelerometer that
+// shows up as a joystick must not take over and switch the keyboard off.
+bool UsableAsPad(SDL_Joystick* joystick) {
+    return SDL_JoystickNumAxes(joystick) >= 2 && SDL_JoystickNumButtons(joystick) >= 2;
+}
+
+// Joystick 0 is the first attached joystick that can serve as the pad. It
+// is kept while it stays attached; a joystick plugged in or out is picked
+// up at the next read.
 void OpenFirstJoystick() {
     if (gJoystick != nullptr && !SDL_JoystickGetAttached(gJoystick)) {
         SDL_JoystickClose(gJoystick);
         gJoystick = nullptr;
     }
-    if (gJoystick == nullptr && SDL_NumJoysticks() > 0) {
-        gJoystick = SDL_JoystickOpen(0);
+    const int count = SDL_NumJoysticks();
+    if (gJoystick != nullptr || count == gJoysticksSeen) {
+        return;
+    }
+    gJoysticksSeen = count;
+    for (int i = 0; i < count && gJoystick == nullptr; ++i) {
+        SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        if (joystick != nullptr && UsableAsPad(joystick)) {
+            gJoystick = joystick;
+        } else if (joystick != nullptr) {
+            SDL_JoystickClose(joystick);
+        }
     }
 }
 
@@ -147,6 +170,10 @@ std::uint32_t VirtualKeyFor(SDL_Keycode key) {
     }
 }
 
+void SetPollHook(PollHook hook) {
+    gPollHook = hook;
+}
+
 }  // namespace SdlDevice
 
 namespace SdlInternal {
@@ -154,6 +181,7 @@ namespace SdlInternal {
 void StartInput() {
     std::memset(gScripted, 0, sizeof gScripted);
     gScriptNext = 0;
+    gJoysticksSeen = -1;
     OpenFirstJoystick();
 }
 
@@ -167,6 +195,7 @@ void StopInput() {
 }
 
 void JoystickAdded(int) {
+    gJoysticksSeen = -1;
     OpenFirstJoystick();
 }
 
@@ -175,6 +204,7 @@ void JoystickRemoved(SDL_JoystickID id) {
         SDL_JoystickClose(gJoystick);
         gJoystick = nullptr;
     }
+    gJoysticksSeen = -1;
     OpenFirstJoystick();
 }
 
@@ -197,6 +227,10 @@ void LoadKeyScript(const char* path) {
         }
     }
     std::fclose(f);
+    // Applied in frame order whatever the order of the lines; lines of one
+    // frame keep the file's order, so the last of them wins.
+    std::stable_sort(gScript.begin(), gScript.end(),
+                     [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
 }
 
 void AdvanceKeyScript(int frame) {
@@ -216,6 +250,9 @@ namespace Device {
 
 void PollInput() {
     SDL_PumpEvents();
+    if (gPollHook != nullptr) {
+        gPollHook(SdlInternal::PresentedFrames());
+    }
     SDL_JoystickUpdate();
     SdlInternal::AdvanceKeyScript(SdlInternal::PresentedFrames());
 }

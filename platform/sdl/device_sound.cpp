@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/core/device.h"
@@ -19,6 +20,8 @@ struct Sound {
     Mix_Music* music = nullptr;  // stream
     int channel = -1;
     int volume = MIX_MAX_VOLUME;
+    std::string path;           // for the log
+    bool playFailed = false;    // a damaged stream is reported once, not at every play
 };
 
 bool gAudioOpen = false;
@@ -127,6 +130,19 @@ void StopSound() {
     gOgg = false;
 }
 
+void PauseSound(bool paused) {
+    if (!gAudioOpen) {
+        return;
+    }
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 }  // namespace SdlInternal
 
 namespace Device {
@@ -159,6 +175,7 @@ std::uint32_t CreateStream(const char* path) {
         return 0;
     }
     Sound s;
+    s.path = path;
     s.music = Mix_LoadMUSType_RW(file, MUS_OGG, 1);
     if (s.music == nullptr) {
         SdlInternal::Warn("not an Ogg Vorbis stream", Mix_GetError());
@@ -181,8 +198,9 @@ void PlaySound(std::uint32_t sound, bool looped) {
     Mix_VolumeMusic(s->volume);
     if (Mix_PlayMusic(s->music, looped ? -1 : 0) == 0) {
         gCurrentMusic = sound;
-    } else {
-        SdlInternal::Warn("cannot play the stream", Mix_GetError());
+    } else if (!s->playFailed) {
+        s->playFailed = true;
+        SdlInternal::Warn("cannot play the stream", (s->path + ": " + Mix_GetError()).c_str());
     }
 }
 

@@ -28,10 +28,14 @@ int gEndAfterFrames = -1;
 std::string gShotDir;
 std::set<int> gShotFrames;
 std::uint64_t gCounterStart = 0;
+SdlDevice::CallHook gCallHook = nullptr;
 
 // A second copy of the game must not run: the first holds an exclusive
 // lock on a file named after the game, released when it stops or dies.
-bool TakeSingleCopyLock(const char* appName) {
+bool TakeSingleCopyLock(const char* appName, std::string* why) {
+    if (gLockFd >= 0) {
+        return true;
+    }
     std::string name;
     for (const char* p = appName; *p != '\0'; ++p) {
         name += (*p == '/') ? '_' : *p;
@@ -46,11 +50,11 @@ bool TakeSingleCopyLock(const char* appName) {
     }
     gLockFd = open(gLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (gLockFd < 0) {
-        SdlInternal::Warn("cannot open the lock file", gLockPath.c_str());
+        *why = "cannot open the lock file " + gLockPath + ": " + std::strerror(errno);
         return false;
     }
     if (flock(gLockFd, LOCK_EX | LOCK_NB) != 0) {
-        SdlInternal::Warn("another copy is running", gLockPath.c_str());
+        *why = "another copy is running (it holds " + gLockPath + ")";
         close(gLockFd);
         gLockFd = -1;
         return false;
@@ -132,11 +136,13 @@ bool Translate(const SDL_Event& e, Device::Event* out) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            SdlInternal::PauseSound(true);
             out->kind = Device::EventKind::Deactivated;
             return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+            SdlInternal::PauseSound(false);
             out->kind = Device::EventKind::Activated;
             return true;
         default:
@@ -214,12 +220,23 @@ bool ReadPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
     return true;
 }
 
+void SetCallHook(CallHook hook) {
+    gCallHook = hook;
+    Device::gNoteCalls = hook != nullptr;
+}
+
 }  // namespace SdlDevice
 
 namespace Device {
 
+bool ClaimSingleCopy(const char* appNameUtf8, std::string* why) {
+    return TakeSingleCopyLock(appNameUtf8, why);
+}
+
 bool Start(const Settings& settings) {
-    if (!TakeSingleCopyLock(settings.appNameUtf8)) {
+    std::string why;
+    if (!TakeSingleCopyLock(settings.appNameUtf8, &why)) {
+        SdlInternal::Warn("not started", why.c_str());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -302,12 +319,28 @@ std::uint64_t NowMicros() {
     return (ticks / hz) * 1000000u + (ticks % hz) * 1000000u / hz;
 }
 
+// 0 is the pacing's spin: it returns at once, since even a zero sleep may
+// give the processor away for longer than the wait has left.
 void SleepMicros(std::uint64_t micros) {
+    if (micros == 0) {
+        return;
+    }
     timespec want{static_cast<time_t>(micros / 1000000u), static_cast<long>((micros % 1000000u) * 1000u)};
     timespec left{};
     while (nanosleep(&want, &left) != 0 && errno == EINTR) {
         want = left;
     }
+}
+
+// Nanoseconds of the time of day, folded into rand()'s 32 bits: the
+// microseconds since start would give only a few thousand seeds, and runs
+// would repeat their patterns.
+unsigned RandomSeed() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::uint64_t ns =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+    return static_cast<unsigned>(ns ^ (ns >> 32));
 }
 
 void SetWindowTitle(const char* utf8) {
@@ -342,7 +375,13 @@ void Present() {
     }
 }
 
-void NoteCall(const char*, std::uint32_t, const double*, int, const char*) {}
+void NoteCall(const char* op, std::uint32_t, const double*, int, const char*) {
+    if (gCallHook != nullptr) {
+        gCallHook(op);
+    }
+}
+// The core gathers no call's arguments for this device unless a benchmark
+// listens (SdlDevice::SetCallHook).
 bool gNoteCalls = false;
 
 const char* FileRoot() {

@@ -21,6 +21,17 @@ SDL_Scancode ScancodeForKey(int directInputCode);
 // Windows virtual key for an SDL key, 0 when the game has no use for it.
 std::uint32_t VirtualKeyFor(SDL_Keycode key);
 
+// Tests: called at every input poll, before the joystick is read, with the
+// number of frames presented so far; nullptr: none. A test plugs, moves and
+// unplugs virtual joysticks here while the game runs.
+using PollHook = void (*)(int presentedFrames);
+void SetPollHook(PollHook hook);
+
+// Benchmarks: called with the name of every platform call the game makes
+// ("Plat3D::Present"), before it acts; nullptr: none.
+using CallHook = void (*)(const char* op);
+void SetCallHook(CallHook hook);
+
 // Number of rendered text pictures kept between frames.
 int CachedTextCount();
 

@@ -20,6 +20,9 @@ bool StartText();
 void StopText();
 void StartSound();
 void StopSound();
+// While the window is inactive no frame runs: every effect and the music
+// hold where they are and go on when it is active again.
+void PauseSound(bool paused);
 void StartInput();
 void StopInput();
 // Direct drawing of quads for the software renderer; false when the quad

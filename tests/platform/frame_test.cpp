@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "platform/core/core.h"
 #include "platform/platform.h"
@@ -114,28 +116,75 @@ TEST_F(FrameTest, WaitFrameKeepsAbsoluteDeadlines) {
     EXPECT_LE(elapsed, 1000000u + 6000u);
 }
 
-TEST_F(FrameTest, WaitFrameSkipsAheadAfterAStallInsteadOfRacing) {
-    Plat::WaitFrame(60);
-    const std::uint64_t t0 = Record::NowMicros();
-    Record::SetClockMicros(t0 + 1000000);  // a one-second stall
-    Plat::WaitFrame(60);
-    const std::uint64_t t1 = Record::NowMicros();
-    EXPECT_EQ(t1, t0 + 1000000) << "late: returns at once";
-    Plat::WaitFrame(60);
-    const std::uint64_t t2 = Record::NowMicros();
-    EXPECT_GE(t2 - t1, 16666u) << "the next frame is paced from now";
-    EXPECT_LE(t2 - t1, 16667u);
+// A frame that comes late (a stall on the first additive draw, a scene
+// switch) returns at once, and the frames after it are paced from that
+// return: none follows sooner than 1/60 s, so the game never jumps ahead.
+TEST_F(FrameTest, WaitFrameNeverCatchesUpAfterALateFrame) {
+    constexpr std::uint64_t kPeriod = 16666;  // 1/60 s to the clock's microsecond
+    for (double latePeriods : {0.3, 1.2, 6.0, 60.0}) {
+        Record::Reset();
+        Plat::WaitFrame(60);
+        Plat::WaitFrame(60);
+        const std::uint64_t t0 = Record::NowMicros();
+        const std::uint64_t late = static_cast<std::uint64_t>(latePeriods * 16666.67);
+        Record::SetClockMicros(t0 + kPeriod + late);
+        Plat::WaitFrame(60);
+        std::uint64_t previous = Record::NowMicros();
+        EXPECT_EQ(previous, t0 + kPeriod + late) << latePeriods << " periods late: returns at once";
+        for (int i = 0; i < 10; ++i) {
+            Plat::WaitFrame(60);
+            const std::uint64_t now = Record::NowMicros();
+            EXPECT_GE(now - previous, kPeriod) << latePeriods << " periods late, frame " << i << " after";
+            EXPECT_LE(now - previous, kPeriod + 2) << latePeriods << " periods late, frame " << i << " after";
+            previous = now;
+        }
+    }
 }
 
-TEST_F(FrameTest, WaitFrameWithinAFewFramesCatchesUp) {
+// On-time frames keep deadlines: a wait that ends late by a sleep's
+// overshoot is made up by the next, so the game does not fall below 60.
+TEST_F(FrameTest, WaitFrameMakesUpAnOvershootWithoutRunningEarly) {
     Plat::WaitFrame(60);
-    const std::uint64_t t0 = Record::NowMicros();
-    Record::SetClockMicros(t0 + 40000);  // two and a bit frames late
-    Plat::WaitFrame(60);
-    Plat::WaitFrame(60);
-    EXPECT_EQ(Record::NowMicros(), t0 + 40000) << "second missed deadline also passed";
-    Plat::WaitFrame(60);
-    EXPECT_EQ(Record::NowMicros(), t0 + 50000);
+    const std::uint64_t start = Record::NowMicros();
+    for (int i = 0; i < 60; ++i) {
+        Plat::WaitFrame(60);
+        if (i % 2 == 0) {
+            Record::SetClockMicros(Record::NowMicros() + 900);  // the wait returned 0.9 ms past its deadline
+        }
+    }
+    const std::uint64_t elapsed = Record::NowMicros() - start;
+    EXPECT_GE(elapsed, 1000000u);
+    EXPECT_LE(elapsed, 1000000u + 900u);
+}
+
+// On a loaded machine a sleep ends late. A small overshoot is made up by
+// the next wait (60 a second kept, no interval short by more than it); a
+// large one counts as a late frame, and the next frame is paced from it.
+TEST_F(FrameTest, WaitFrameUnderSleepOvershoot) {
+    struct Case {
+        std::uint64_t overshoot;
+        std::uint64_t shortest;  // no interval below this
+        std::uint64_t longest;
+        bool keepsTheRate;
+    };
+    for (const Case& c : {Case{300, 16666 - 300, 16666 + 300, true}, Case{900, 16666 - 900, 16666 + 900, true},
+                          Case{2500, 16666, 16666 + 2500, false}}) {
+        Record::Reset();
+        Record::SetSleepOvershoot(c.overshoot);
+        Plat::WaitFrame(60);
+        const std::uint64_t start = Record::NowMicros();
+        std::uint64_t previous = start;
+        for (int i = 0; i < 60; ++i) {
+            Plat::WaitFrame(60);
+            const std::uint64_t now = Record::NowMicros();
+            EXPECT_GE(now - previous, c.shortest) << c.overshoot << " us overshoot, frame " << i;
+            EXPECT_LE(now - previous, c.longest) << c.overshoot << " us overshoot, frame " << i;
+            previous = now;
+        }
+        if (c.keepsTheRate) {
+            EXPECT_LE(previous - start, 1000000u + c.overshoot) << c.overshoot << " us overshoot";
+        }
+    }
 }
 
 TEST_F(FrameTest, RandIsSeededFromTheClockAtStartDevices) {
@@ -203,6 +252,32 @@ TEST_F(FrameRateTest, TitleShowsTheFrameRateOnceASecondWhenAsked) {
         Plat3D::Present(0);
     }
     EXPECT_EQ(Record::WindowTitle(), "STG  60.0 fps");
+}
+
+// The figure is frames per second of play: five seconds with the window
+// inactive, when no frame runs, do not show as a slow second.
+TEST_F(FrameRateTest, InactiveTimeIsNotCounted) {
+    Plat::SetAppName("STG");
+    Plat::ShowFrameRate();
+    ASSERT_TRUE(Plat::StartDevices());
+    int pausedCalls = 0;
+    Record::SetFrameHook([&](int frame) {
+        if (frame == 30 && pausedCalls == 0) {
+            Record::SetActive(false);
+        }
+        if (frame == 30 && ++pausedCalls == 3) {
+            Record::SetClockMicros(Record::NowMicros() + 5000000);
+            Record::SetActive(true);
+        }
+    });
+    std::set<std::string> titles;
+    for (int i = 0; i < 91; ++i) {
+        ASSERT_TRUE(Plat::PumpMessages(0));
+        Plat::WaitFrame(60);
+        Plat3D::Present(0);
+        titles.insert(Record::WindowTitle());
+    }
+    EXPECT_EQ(titles, (std::set<std::string>{"STG", "STG  60.0 fps"}));
 }
 
 TEST_F(FrameRateTest, TitleStaysTheAppNameUnlessAsked) {

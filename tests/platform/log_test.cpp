@@ -57,7 +57,7 @@ TEST_F(LogTest, ListsCreationsReleasesFailuresAndLeftovers) {
               std::string::npos);
     EXPECT_NE(events.find("<li class=\"create\">" + spriteName), std::string::npos);
     EXPECT_NE(events.find("<li class=\"release\">" + spriteName), std::string::npos);
-    EXPECT_NE(events.find("<li class=\"fail\">sound effect snd99.wav: missing or damaged file</li>"),
+    EXPECT_NE(events.find("<li class=\"fail\">sound effect snd99.wav: missing, or not a regular file</li>"),
               std::string::npos);
     const std::string leftovers = Section(log, "leftovers");
     EXPECT_NE(leftovers.find("texture 0 tex\\a.bmp"), std::string::npos) << leftovers;

@@ -72,4 +72,56 @@ TEST_F(PathLoadTest, PicturesAreOpenedUnderTheFileRoot) {
     EXPECT_EQ(full, files_.Path() + "/" + kFrameUtf8);
 }
 
+// Files copied from a Windows folder keep the case they had there: each
+// segment of the game's name is matched without regard to ASCII case, the
+// exact name first, and the log says which file served.
+TEST_F(PathLoadTest, NamesMatchWithoutRegardToAsciiCase) {
+    const std::vector<std::uint8_t> bmp = TestSupport::BmpBytes(1, 1, 24, {5});
+    ASSERT_TRUE(files_.Write("TEX/Title.BMP", bmp));
+    ASSERT_TRUE(files_.Write("Tex2/mychar1.bmp", bmp));
+    ASSERT_TRUE(files_.Write("tex2/Exact.bmp", bmp));  // "tex2" also exists: Exact.bmp is only here
+    ASSERT_TRUE(files_.Write("Both/a.bmp", bmp));
+    ASSERT_TRUE(files_.Write("both/A.bmp", bmp));
+    ASSERT_TRUE(files_.Write("\xEF\xBC\xA1.bmp", bmp));  // fullwidth A: not an ASCII letter
+    ASSERT_TRUE(files_.Write("Outside.bmp", bmp));
+    struct Case {
+        const char* game;
+        const char* opened;  // "" when nothing serves it
+    };
+    const Case cases[] = {
+        {"tex\\title.bmp", "TEX/Title.BMP"},
+        {"TEX\\TITLE.bmp", "TEX/Title.BMP"},
+        {"tex2\\Mychar1.bmp", "Tex2/mychar1.bmp"},
+        {"tex2\\exact.BMP", "tex2/Exact.bmp"},
+        {"both\\A.bmp", "both/A.bmp"},  // exact
+        {"BOTH\\A.BMP", "Both/a.bmp"},  // first in byte order
+        {"\x82\x81.bmp", ""},          // fullwidth a
+        {"tex\\..\\outside.bmp", ""},
+        {"tex\\missing.bmp", ""},
+    };
+    Plat::SetLogName("debug");
+    ASSERT_TRUE(Plat::StartDevices());
+    for (const Case& c : cases) {
+        std::string full;
+        const bool inside = Core::ResolveGamePath(c.game, &full);
+        const PlatHandle t = PlatTexture::CreateFromFile(c.game, 0, 0);
+        if (c.opened[0] == '\0') {
+            EXPECT_EQ(t, kInvalidHandle) << c.game;
+            EXPECT_TRUE(!inside || full.rfind(files_.Path() + "/", 0) == 0) << c.game << ": " << full;
+            continue;
+        }
+        EXPECT_NE(t, kInvalidHandle) << c.game;
+        EXPECT_EQ(full, files_.Path() + "/" + c.opened) << c.game;
+        PlatTexture::Release(t);
+    }
+    Plat::Shutdown();
+    std::FILE* f = std::fopen((files_.Path() + "/debug.html").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string log(1 << 16, '\0');
+    log.resize(std::fread(log.data(), 1, log.size(), f));
+    std::fclose(f);
+    EXPECT_NE(log.find("tex/title.bmp: not found as named, using TEX/Title.BMP"), std::string::npos) << log;
+    EXPECT_EQ(log.find("both/A.bmp: not found"), std::string::npos) << "the exact name is used as it is";
+}
+
 }  // namespace

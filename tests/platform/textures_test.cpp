@@ -1,5 +1,8 @@
 // Counted textures, BMP decoding with colour keys, and damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/core/core.h"
 #include "platform/platform.h"
@@ -271,6 +274,38 @@ TEST_F(TextureTest, PictureLargerThan4096OnASideIsRefusedWithItsSizeInTheLog) {
                   std::string::npos)
             << c.file << "\n" << log;
     }
+}
+
+// A FIFO or a device where a picture or a sound should be must not hold the
+// game's start: each load is refused at once. The loads run in a child
+// process with an alarm, so a load that waits fails the test instead of
+// hanging it.
+TEST_F(TextureTest, FifosAndDevicesInPlaceOfFilesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(files_.File("pipe.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(files_.File("pipe.wav").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(files_.File("pipe.ogg").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", files_.File("zero.bmp").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", files_.File("zero.wav").c_str()), 0);
+    ASSERT_TRUE(files_.Write("tex/ok.bmp", TestSupport::BmpBytes(2, 2, 24, std::vector<std::uint32_t>(4, 1))));
+    ASSERT_TRUE(files_.Write("ok.wav", TestSupport::WavBytes()));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        const bool refused = PlatTexture::CreateFromFile("pipe.bmp", 0, 0) == kInvalidHandle &&
+                             PlatTexture::CreateFromFile("zero.bmp", 0, 0) == kInvalidHandle &&
+                             PlatSound::CreateFromFile("pipe.wav") == kInvalidHandle &&
+                             PlatSound::CreateFromFile("zero.wav") == kInvalidHandle &&
+                             PlatSound::CreateOggVorbisStreamFromFile("pipe.ogg") == kInvalidHandle;
+        const bool plainFilesLoad = PlatTexture::CreateFromFile("tex\\ok.bmp", 0, 0) != kInvalidHandle &&
+                                    PlatSound::CreateFromFile("ok.wav") != kInvalidHandle;
+        _exit(refused && plainFilesLoad ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "a load was still waiting after 10 s (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a FIFO or a device loaded, or a plain file did not";
 }
 
 }  // namespace

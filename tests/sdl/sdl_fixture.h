@@ -4,7 +4,9 @@
 // The tests link the platform core without a game, so the three game
 // callbacks are defined here.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,21 @@ bool HandleMessage(std::uint32_t message, std::uint32_t wParam, std::int32_t) {
 }
 
 namespace sdltest {
+
+// The build folder: the test executables live in its tests/ folder.
+inline std::string BuildFolder() {
+    char self[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string testsFolder = path.substr(0, path.rfind('/'));
+    return testsFolder.substr(0, testsFolder.rfind('/'));
+}
+
+// Runs a command line; its exit status, or -1 when it did not exit.
+inline int RunCommand(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // CP932 bytes of the game's face names (these tests are compiled as UTF-8).
 constexpr const char* kFacePGothic = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";

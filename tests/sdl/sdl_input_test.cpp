@@ -45,8 +45,9 @@ protected:
     static void SetUpTestSuite() {
         sdltest::UseHeadlessDrivers();
         std::string folder = sdltest::EnterTempFolder("sdl_input");
-        // Z from the second presented frame to the fourth, Escape at the fifth.
-        sdltest::WriteBytes("keys.txt", "1 44 down\n3 44 up\n4 1 down\n");
+        // Z from the second presented frame to the fourth, Escape at the
+        // fifth, X down and up again within one frame; lines out of order.
+        sdltest::WriteBytes("keys.txt", "4 1 down\n3 44 up\n2 45 down\n1 44 down\n2 45 up\n");
         setenv("STG_TEST_KEYS", (folder + "/keys.txt").c_str(), 1);
         started_ = sdltest::StartPlatform("input");
         unsetenv("STG_TEST_KEYS");
@@ -125,6 +126,32 @@ TEST_F(SdlInput, VirtualJoystickAxesAndButtons) {
     PlatInput::Poll();
     EXPECT_TRUE(PlatInput::ReadJoystick(0, &pad));
     SDL_JoystickDetachVirtual(index);
+}
+
+// Joystick 0 is the first device that can serve as the pad (two axes, two
+// buttons): a keyboard's media keys or a one-axis sensor attached before it
+// are passed over, and without it there is no pad at all.
+TEST_F(SdlInput, DevicesThatCannotServeAsThePadArePassedOver) {
+    const int keysOnly = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 0, 8, 0);
+    const int oneButton = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 1, 0);
+    ASSERT_GE(keysOnly, 0) << SDL_GetError();
+    ASSERT_GE(oneButton, 0) << SDL_GetError();
+    PadState pad;
+    PlatInput::Poll();
+    EXPECT_FALSE(PlatInput::ReadJoystick(0, &pad));
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
+    ASSERT_GE(index, 0);
+    SDL_Joystick* joy = SDL_JoystickOpen(index);
+    SDL_JoystickSetVirtualButton(joy, 1, SDL_PRESSED);
+    PlatInput::Poll();
+    ASSERT_TRUE(PlatInput::ReadJoystick(0, &pad));
+    EXPECT_EQ(pad.buttons[1], 1) << "the two-axis pad is read, not the devices before it";
+    SDL_JoystickClose(joy);
+    for (int device : {index, oneButton, keysOnly}) {
+        SDL_JoystickDetachVirtual(device);
+    }
+    PlatInput::Poll();
+    EXPECT_FALSE(PlatInput::ReadJoystick(0, &pad));
 }
 
 TEST_F(SdlInput, ScriptedKeysFollowPresentedFrames) {

@@ -28,6 +28,9 @@ protected:
         sdltest::WriteWav("snd00.wav", Tone(0.3, 440.0, 22050), 22050);
         sdltest::WriteWav("tone.wav", Tone(2.0, 330.0, 44100), 44100);
         haveOgg_ = std::system("oggenc -Q -o ogg/loop.ogg tone.wav >/dev/null 2>&1") == 0;
+        if (haveOgg_) {
+            WriteDamagedCopy("ogg/loop.ogg", "ogg/damaged.ogg");
+        }
         started_ = sdltest::StartPlatform("sound");
     }
     static void TearDownTestSuite() {
@@ -35,6 +38,20 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(started_);
+    }
+
+    // The stream's headers whole, every page of sound after them garbage.
+    static void WriteDamagedCopy(const std::string& from, const std::string& to) {
+        std::string bytes = sdltest::ReadBytes(from);
+        std::size_t page = 0;
+        for (int n = 0; n < 2 && page != std::string::npos; ++n) {
+            page = bytes.find("OggS", page + 1);
+        }
+        ASSERT_NE(page, std::string::npos) << "no sound page in " << from;
+        for (std::size_t i = page + 40; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>(bytes[i] * 7 + 13);
+        }
+        sdltest::WriteBytes(to, bytes);
     }
 
     // Peak amplitude of what the mixer writes over the next milliseconds.
@@ -141,6 +158,71 @@ TEST_F(SdlSound, TwoStreamHandlesOfOneFile) {
     EXPECT_TRUE(PlatSound::IsPlaying(second)) << "stopping another handle leaves it playing";
     PlatSound::Release(first);
     PlatSound::Release(second);
+}
+
+// A stream damaged past its headers opens, but its sound cannot be played:
+// the log names the file once, however often the game plays it.
+TEST_F(SdlSound, DamagedStreamIsNamedOnceInTheLog) {
+    if (!haveOgg_) {
+        GTEST_SKIP() << "oggenc (vorbis-tools) is needed to make the test stream";
+    }
+    PlatSound::LoadOggPlayer("OggPlayer.dll");
+    PlatHandle stream = PlatSound::CreateOggVorbisStreamFromFile("ogg\\damaged.ogg");
+    for (int i = 0; i < 5; ++i) {
+        PlatSound::PlayLooped(stream);
+        PeakOver(100);
+        PlatSound::Stop(stream);
+    }
+    PlatSound::Release(stream);
+    const std::string log = sdltest::ReadBytes(folder_ + "/debug.html");
+    const std::size_t first = log.find("cannot play the stream");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("cannot play the stream", first + 1), std::string::npos) << "once: " << log;
+    const std::string line = log.substr(first, log.find('\n', first) - first);
+    EXPECT_NE(line.find("ogg/damaged.ogg"), std::string::npos) << line;
+}
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+// No frame runs while the window is inactive, and nothing is heard: the
+// effect and the music pause where they are and go on when it comes back.
+TEST_F(SdlSound, InactiveWindowPausesEffectsAndMusic) {
+    PlatHandle effect = PlatSound::CreateFromFile("tone.wav");
+    ASSERT_NE(effect, kInvalidHandle);
+    PlatSound::PlayLooped(effect);
+    PlatHandle stream = kInvalidHandle;
+    if (haveOgg_) {
+        PlatSound::LoadOggPlayer("OggPlayer.dll");
+        stream = PlatSound::CreateOggVorbisStreamFromFile("ogg\\loop.ogg");
+        ASSERT_NE(stream, kInvalidHandle);
+        PlatSound::PlayLooped(stream);
+    }
+    EXPECT_GT(PeakOver(200), 5000);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    int pausedPeak = -1;
+    std::thread watcher([&] {
+        pausedPeak = PeakOver(300);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    EXPECT_TRUE(Plat::PumpMessages(0));
+    watcher.join();
+    EXPECT_EQ(pausedPeak, 0) << "silent while inactive";
+    EXPECT_TRUE(PlatSound::IsPlaying(effect));
+    EXPECT_GT(PeakOver(200), 5000) << "heard again once active";
+    PlatSound::SetVolume(effect, 0.0f);
+    if (haveOgg_) {
+        EXPECT_TRUE(PlatSound::IsPlaying(stream));
+        EXPECT_GT(PeakOver(200), 5000) << "the music goes on too";
+        PlatSound::Stop(stream);
+        PlatSound::Release(stream);
+    }
+    PlatSound::Stop(effect);
+    PlatSound::Release(effect);
 }
 
 }  // namespace

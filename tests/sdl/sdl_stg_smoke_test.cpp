@@ -1,29 +1,22 @@
 // The game executable itself on the headless drivers: it starts, shows the
 // title for a few hundred frames, ends through the frame-limit hook and
-// leaves an empty leak report.
+// leaves an empty leak report; a second copy started beside it is refused
+// without touching its files.
 #include <limits.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/sdl/sdl_fixture.h"
 
 namespace {
 
-std::string BuildFolder() {
-    char self[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-    std::string testsFolder = path.substr(0, path.rfind('/'));
-    return testsFolder.substr(0, testsFolder.rfind('/'));
-}
+using sdltest::BuildFolder;
+using sdltest::RunCommand;
 
 bool Exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
-}
-
-// Runs a command line; its exit status, or -1 when it did not exit.
-int RunCommand(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(SdlStgSmoke, TitleRunsHeadlessAndExitsCleanly) {
@@ -53,6 +46,39 @@ TEST(SdlStgSmoke, TitleRunsHeadlessAndExitsCleanly) {
     ASSERT_NE(leaks, std::string::npos) << "the leak report was written at shutdown";
     std::string report = log.substr(leaks, log.find("</ul>", leaks) - leaks);
     EXPECT_EQ(report.find("<li"), std::string::npos) << report;
+}
+
+// Two copies from one folder: the first runs the title for a few seconds,
+// the second starts meanwhile, says why it stops on stderr, exits non-zero
+// and leaves the first one's log as it was.
+TEST(SdlStgSmoke, SecondCopyIsRefusedAndWritesNothing) {
+    std::string stg = BuildFolder() + "/stg";
+    ASSERT_TRUE(Exists(stg)) << "build the stg target first: " << stg;
+    std::string game = sdltest::EnterTempFolder("sdl_stg_copies");
+    ASSERT_EQ(RunCommand("cp '" + stg + "' '" + game + "/stg'"), 0);
+    std::string env = "XDG_RUNTIME_DIR='" + game + "' SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
+                      "SDL_AUDIODRIVER=dummy ";
+    std::thread first([&] {
+        EXPECT_EQ(RunCommand("cd / && " + env + "STG_TEST_FRAMES=360 timeout 60 '" + game + "/stg' >'" + game +
+                             "/first.txt' 2>&1"),
+                  0);
+    });
+    std::string log;
+    for (int i = 0; i < 200 && log.find("devices started") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        log = sdltest::ReadBytes(game + "/debug.html");
+    }
+    ASSERT_NE(log.find("devices started"), std::string::npos) << "the first copy runs";
+    int second = RunCommand("cd / && " + env + "STG_TEST_FRAMES=10 timeout 60 '" + game + "/stg' >'" + game +
+                            "/second.txt' 2>'" + game + "/second-err.txt'");
+    std::string after = sdltest::ReadBytes(game + "/debug.html");
+    first.join();
+    EXPECT_NE(second, 0);
+    EXPECT_NE(sdltest::ReadBytes(game + "/second-err.txt").find("another copy is running"), std::string::npos)
+        << sdltest::ReadBytes(game + "/second-err.txt");
+    EXPECT_EQ(after.compare(0, log.size(), log), 0) << "the running copy's log was not truncated";
+    std::string final = sdltest::ReadBytes(game + "/debug.html");
+    EXPECT_NE(final.find("<ul class=\"leaks\">"), std::string::npos) << "the first copy ended normally";
 }
 
 }  // namespace

@@ -32,10 +32,14 @@ TEST_F(SdlWindow, SecondCopyIsRefused) {
     int fd = open((folder_ + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    sdltest::WriteBytes("debug.html", "the running copy's log");
     Plat::SetAppName(name.c_str());
     Plat::SetScreenMode(800, 600, 1);
+    Plat::SetLogName("debug");
+    EXPECT_FALSE(Core::ClaimSingleCopy());
     EXPECT_FALSE(Plat::StartDevices()) << "another copy holds the lock";
     sdltest::StopPlatform();
+    EXPECT_EQ(sdltest::ReadBytes("debug.html"), "the running copy's log") << "the refused copy left the log alone";
     flock(fd, LOCK_UN);
     close(fd);
     Plat::SetAppName(name.c_str());
@@ -72,6 +76,17 @@ TEST_F(SdlWindow, FrameLimitEndsThePumpAndShotsAreSaved) {
     ASSERT_GT(png.size(), 800u * 600u * 4u) << "frame 2 saved";
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_TRUE(sdltest::ReadBytes(folder_ + "/shots/frame1.png").empty());
+}
+
+// Seeded from the time of day in nanoseconds: two starts a moment apart
+// draw different numbers.
+TEST_F(SdlWindow, EachStartSeedsRandDifferently) {
+    ASSERT_TRUE(sdltest::StartPlatform("seed"));
+    const int first[3] = {std::rand(), std::rand(), std::rand()};
+    sdltest::StopPlatform();
+    ASSERT_TRUE(sdltest::StartPlatform("seed"));
+    const int second[3] = {std::rand(), std::rand(), std::rand()};
+    EXPECT_FALSE(first[0] == second[0] && first[1] == second[1] && first[2] == second[2]);
 }
 
 TEST_F(SdlWindow, InactiveWindowHoldsThePump) {
