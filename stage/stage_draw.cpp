@@ -1,5 +1,7 @@
 // The playing field, drawn once per frame record by record, and the status
 // display written over it.
+#include <algorithm>
+
 #include "common/globals.h"
 #include "common/numeric.h"
 #include "stage/stage_scene.h"
@@ -134,8 +136,16 @@ void DrawPlayerSide(const StageScene& s) {
     }
 }
 
+// The slots of the pool between which the actor pass met the opening fade.
+// Nothing moves between that pass and the fade's second drawing over the
+// frame picture, so the second drawing reads only this stretch again.
+struct FadeSlots {
+    int first = kActorPoolSize;
+    int last = -1;
+};
+
 // Enemies alpha; enemy bullets and actors additive.
-void DrawEnemySide(const StageScene& s) {
+FadeSlots DrawEnemySide(const StageScene& s) {
     for (const Enemy& enemy : s.enemies) {
         if (enemy.active != 0) {
             DrawRotated(s.SpriteOf(EnemyPictureOf(enemy.kind)), enemy, TruncToInt(enemy.spin));
@@ -147,7 +157,9 @@ void DrawEnemySide(const StageScene& s) {
             DrawRotated(s.SpriteOf(kPicBullet), bullet, bullet.spin);
         }
     }
-    for (const Actor& actor : s.actors) {
+    FadeSlots fades;
+    for (int slot = 0; slot < kActorPoolSize; ++slot) {
+        const Actor& actor = s.actors[slot];
         if (actor.active == 0) {
             continue;
         }
@@ -157,12 +169,17 @@ void DrawEnemySide(const StageScene& s) {
         } else {
             DrawRotated(sprite, actor, TruncToInt(actor.spin));
         }
+        if (actor.kind == kActorStageFade) {
+            fades.first = std::min(fades.first, slot);
+            fades.last = slot;
+        }
     }
+    return fades;
 }
 
 // The frame picture over the field; its black parts are keyed out. The
 // opening fade then covers the frame picture too.
-void DrawFrameAndFade(const StageScene& s) {
+void DrawFrameAndFade(const StageScene& s, FadeSlots fades) {
     Plat3D::SetBlendMode(kBlendAlpha);
     const PlatHandle frame = s.SpriteOf(kPicFrame);
     const PlatRect screen{0.0f, 0.0f, static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight)};
@@ -170,7 +187,8 @@ void DrawFrameAndFade(const StageScene& s) {
     PlatSprite::QueueQuad(frame, screen, kDepth, screen, 0xFFFFFFFFu, 1);
     PlatSprite::FlushQueue(frame);
     PlatSprite::Render(frame);
-    for (const Actor& actor : s.actors) {
+    for (int slot = fades.first; slot <= fades.last; ++slot) {
+        const Actor& actor = s.actors[slot];
         if (actor.active != 0 && actor.kind == kActorStageFade) {
             DrawRotated(s.SpriteOf(kPicFade), actor, TruncToInt(actor.spin));
         }
@@ -248,8 +266,8 @@ void StageScene::Draw() {
     Plat3D::SetBlendMode(kBlendAdditive);
     Plat3D::BeginScene();
     DrawPlayerSide(*this);
-    DrawEnemySide(*this);
-    DrawFrameAndFade(*this);
+    const FadeSlots fades = DrawEnemySide(*this);
+    DrawFrameAndFade(*this, fades);
     Plat3D::EndScene();
 }
 
