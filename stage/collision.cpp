@@ -152,21 +152,26 @@ private:
 // record of that pool.
 double Reach(std::int32_t a, std::int32_t b) { return static_cast<double>((std::int64_t{a} + b) / 2); }
 
+// The widest and the tallest hit box among some records.
 struct HitBox {
-    bool any = false;  // no live record, no size
+    bool any = false;  // no record, no size
     std::int32_t w = 0;
     std::int32_t h = 0;
+
+    template <typename R>
+    void Include(const R& r) {
+        w = any ? std::max(w, r.hitW) : r.hitW;
+        h = any ? std::max(h, r.hitH) : r.hitH;
+        any = true;
+    }
 };
 
-// The widest and the tallest hit box among the live records of a pool.
 template <typename R, int N>
 HitBox LargestLive(const R (&pool)[N]) {
     HitBox largest;
     for (const R& r : pool) {
         if (r.active != 0) {
-            largest.w = largest.any ? std::max(largest.w, r.hitW) : r.hitW;
-            largest.h = largest.any ? std::max(largest.h, r.hitH) : r.hitH;
-            largest.any = true;
+            largest.Include(r);
         }
     }
     return largest;
@@ -187,17 +192,18 @@ bool AnyLive(const R (&pool)[N]) {
 // enemy and adds none (a kill spawns items, bullets and actors), it only
 // takes one away, and a killed enemy still in its cell is passed over as
 // inactive. Shots, which a hit can add (a kind-8 burst), are read as they
-// stand, each looked up with its own size.
+// stand, each looked up with its own size and the largest enemy's.
 void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[kEnemyPoolSize]) {
-    const HitBox largest = LargestLive(enemies);
-    if (!largest.any) {
-        return;
-    }
     CellGrid<kEnemyPoolSize> grid;
+    HitBox largest;
     for (int e = 0; e < kEnemyPoolSize; ++e) {
         if (enemies[e].active != 0) {
             grid.Enter(e, enemies[e].x, enemies[e].y, 0.0, 0.0);
+            largest.Include(enemies[e]);
         }
+    }
+    if (!largest.any) {
+        return;
     }
     for (int i = 0; i < kPlayerShotPoolSize; ++i) {
         PlayerShot& shot = shots[i];
