@@ -228,8 +228,13 @@ void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[k
 // bullet can overlap it.
 void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&guards)[kGuardPoolSize],
                   StageStatus& status) {
+    // The 21 guards first: most frames have none, and then the 301 bullets
+    // need not be read.
+    if (!AnyLive(guards)) {
+        return;
+    }
     const HitBox largest = LargestLive(bullets);
-    if (!largest.any || !AnyLive(guards)) {
+    if (!largest.any) {
         return;
     }
     CellGrid<kGuardPoolSize> grid;
