@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "stage/free_slots.h"
 #include "stage/stage_scene.h"
@@ -73,8 +74,14 @@ public:
         if (!std::isfinite(x) || !std::isfinite(y)) {
             return;
         }
-        const Span columns = Columns(x - reachX - 1.0, x + reachX + 1.0);
-        const Span rows = Rows(y - reachY - 1.0, y + reachY + 1.0);
+        const double left = x - reachX - 1.0;
+        const double right = x + reachX + 1.0;
+        const double top = y - reachY - 1.0;
+        const double bottom = y + reachY + 1.0;
+        entered_ = Box{std::min(entered_.left, left), std::max(entered_.right, right), std::min(entered_.top, top),
+                       std::max(entered_.bottom, bottom)};
+        const Span columns = Columns(left, right);
+        const Span rows = Rows(top, bottom);
         for (int r = rows.first; r <= rows.last; ++r) {
             for (int c = columns.first; c <= columns.last; ++c) {
                 cells_[r][c].words[slot / 64] |= std::uint64_t{1} << (slot % 64);
@@ -84,7 +91,7 @@ public:
 
     Slots Near(double x, double y, double reachX, double reachY) const {
         Slots near;
-        if (!std::isfinite(x) || !std::isfinite(y)) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !entered_.Meets(x - reachX, x + reachX, y - reachY, y + reachY)) {
             return near;
         }
         const Span columns = Columns(x - reachX, x + reachX);
@@ -101,7 +108,7 @@ public:
 
     // The slots entered in the cell of one point.
     Slots At(double x, double y) const {
-        if (!std::isfinite(x) || !std::isfinite(y)) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !entered_.Meets(x, x, y, y)) {
             return Slots{};
         }
         return cells_[Index((y - kTop) / kCell, kRows)][Index((x - kLeft) / kCell, kColumns)];
@@ -132,6 +139,17 @@ private:
         int first;
         int last;
     };
+    // What the entered records cover, as they were entered, pixel and all:
+    // a look-up that misses it finds nothing without reading a cell.
+    struct Box {
+        double left;
+        double right;
+        double top;
+        double bottom;
+        bool Meets(double fromX, double toX, double fromY, double toY) const {
+            return toX >= left && fromX <= right && toY >= top && fromY <= bottom;
+        }
+    };
     // Positions are finite here, so clamping first keeps the conversion in
     // range.
     static int Index(double cells, int count) {
@@ -144,7 +162,9 @@ private:
         return {Index((from - kTop) / kCell, kRows), Index((to - kTop) / kCell, kRows)};
     }
 
+    static constexpr double kNowhere = std::numeric_limits<double>::infinity();
     Slots cells_[kRows][kColumns] = {};
+    Box entered_{kNowhere, -kNowhere, kNowhere, -kNowhere};
 };
 
 // How far apart two centres may lie on one axis for sizes a and b, as the
