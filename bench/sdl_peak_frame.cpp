@@ -1,7 +1,13 @@
-// A peak stage frame on the software renderer at 800x600: about 850 quads
-// of the stage's sizes in the three blend modes, a fifth of them turning,
-// the full-screen frame picture over them and the three status texts, each
-// record drawn as the stage draws it (clear, queue, flush, render).
+// A peak stage frame, drawn and presented: about 850 quads of the stage's
+// sizes in the three blend modes, a fifth of them turning, the full-screen
+// frame picture over them and the three status texts, each record drawn as
+// the stage draws it (clear, queue, flush, render). On the software and the
+// OpenGL renderer (a software GL where there is no GPU), in an 800x600
+// window and at 1920x1080: full screen when the display has that size (a
+// virtual X display of 1920x1080), else a window of that size, which
+// scales the picture the same way. SDL_VIDEODRIVER picks the display
+// (offscreen by default).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +21,7 @@
 
 #include "platform/core/core.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_device.h"
 
 bool Init() {
     return true;
@@ -76,9 +83,34 @@ struct Record {
     int spin;
 };
 
+const char* const kRenderers[] = {"software", "opengl"};
+
+// The window at w x h: full screen when the display is that size.
+bool SizeWindow(int w, int h, bool* fullScreen) {
+    SDL_Window* window = SdlDevice::Window();
+    SDL_DisplayMode desktop{};
+    *fullScreen = false;
+    if (w != 800 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w == w && desktop.h == h) {
+        *fullScreen = SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
+    if (!*fullScreen) {
+        SDL_SetWindowSize(window, w, h);
+    }
+    SDL_PumpEvents();
+    int shownW = 0;
+    int shownH = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &shownW, &shownH);
+    return shownW == w && shownH == h;
+}
+
 void BM_PeakStageFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    const char* renderer = kRenderers[state.range(0)];
+    const int outputW = static_cast<int>(state.range(1));
+    const int outputH = static_cast<int>(state.range(2));
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    setenv("SDL_RENDER_DRIVER", renderer, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string folder = "/tmp/stg-sdl-bench-" + std::to_string(getpid());
     mkdir(folder.c_str(), 0755);
@@ -95,6 +127,15 @@ void BM_PeakStageFrame(benchmark::State& state) {
     Plat::SetLogName("debug");
     if (!Plat::StartDevices()) {
         state.SkipWithError("devices did not start");
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(SDL_GetRenderer(SdlDevice::Window()), &info);
+    bool fullScreen = false;
+    if (std::string(info.name) != renderer || !SizeWindow(outputW, outputH, &fullScreen)) {
+        Plat::Shutdown();
+        Core::Reset();
+        state.SkipWithError((std::string("no ") + renderer + " renderer at that size").c_str());
         return;
     }
     PlatHandle sheet = PlatTexture::CreateFromFile("tex\\sheet.bmp", 0, 0xFF000000u);
@@ -123,6 +164,8 @@ void BM_PeakStageFrame(benchmark::State& state) {
 
     std::vector<double> ms;
     double score = 0;
+    double slowestAfterOneSecond = 0;
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         Plat3D::Clear(3, 0xFF000000u, 1.0f, 0);
@@ -160,18 +203,29 @@ void BM_PeakStageFrame(benchmark::State& state) {
             Plat3D::EndText();
         }
         Plat3D::Present(0);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        if (end - begin > std::chrono::seconds(1)) {
+            slowestAfterOneSecond = std::max(slowestAfterOneSecond, ms.back());
+        }
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        state.counters["max_after_1s_ms"] = slowestAfterOneSecond;
     }
+    state.counters["full_screen"] = fullScreen ? 1 : 0;
     Plat::Shutdown();
     Core::Reset();
 }
 
-BENCHMARK(BM_PeakStageFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PeakStageFrame)
+    ->ArgNames({"renderer", "w", "h"})
+    ->ArgsProduct({{0, 1}, {800}, {600}})
+    ->ArgsProduct({{0, 1}, {1920}, {1080}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

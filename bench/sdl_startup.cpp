@@ -1,9 +1,11 @@
 // The game executable on the headless drivers with the placeholder assets:
 // the time from the process start to its first presented frame, and the
 // peak memory of a whole scripted run (title, select, a stage played to its
-// game over, the game-over screen with the ranking list). The run is the
-// key script of the headless end-to-end test; it takes about 23 s of real
-// time, as the game paces itself to 60 frames per second.
+// game over, the game-over screen with the ranking list), on the software
+// renderer and on the OpenGL one (a software GL where there is no GPU). The
+// run is the key script of the headless end-to-end test; it takes about
+// 23 s of real time, as the game paces itself to 60 frames per second.
+// SDL_VIDEODRIVER picks the display (offscreen by default).
 #include <benchmark/benchmark.h>
 #include <limits.h>
 #include <sys/resource.h>
@@ -60,12 +62,17 @@ const std::string& GameFolder() {
     return folder;
 }
 
-// Runs stg with the extra environment; its resource use through wait4.
-bool RunGame(const std::string& environment, rusage* usage) {
+const char* const kRenderers[] = {"software", "opengl"};
+
+// Runs stg on the renderer with the extra environment; its resource use
+// through wait4.
+bool RunGame(const char* renderer, const std::string& environment, rusage* usage) {
     const std::string& game = GameFolder();
-    const std::string command = "cd / && XDG_RUNTIME_DIR='" + game +
-                                "' SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " +
-                                environment + " exec '" + game + "/stg' >/dev/null 2>&1";
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    const std::string command = "cd / && XDG_RUNTIME_DIR='" + game + "' SDL_VIDEODRIVER=" +
+                                (video != nullptr ? video : "offscreen") + " SDL_RENDER_DRIVER=" + renderer +
+                                " SDL_AUDIODRIVER=dummy " + environment + " exec '" + game +
+                                "/stg' >/dev/null 2>&1";
     const pid_t pid = fork();
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -85,7 +92,8 @@ void BM_SdlStartToFirstPresent(benchmark::State& state) {
         std::remove(shot.c_str());
         rusage usage{};
         const double start = NowSeconds();
-        if (!RunGame("STG_TEST_FRAMES=1 STG_TEST_SHOTS='" + GameFolder() + "/shots:1'", &usage)) {
+        if (!RunGame(kRenderers[state.range(0)], "STG_TEST_FRAMES=1 STG_TEST_SHOTS='" + GameFolder() + "/shots:1'",
+                     &usage)) {
             state.SkipWithError("stg did not run");
             return;
         }
@@ -102,13 +110,20 @@ void BM_SdlStartToFirstPresent(benchmark::State& state) {
     state.counters["first_present_ms"] = total * 1e3 / static_cast<double>(state.iterations());
     state.counters["start_to_exit_ms"] = wholeProcess * 1e3 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SdlStartToFirstPresent)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlStartToFirstPresent)
+    ->ArgName("renderer")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SdlWholeRunPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         rusage usage{};
-        if (!RunGame("STG_TEST_FRAMES=" + std::to_string(E2eScript::kLastFrame) + " STG_TEST_KEYS='" +
-                         GameFolder() + "/keys.txt'",
+        if (!RunGame(kRenderers[state.range(0)],
+                     "STG_TEST_FRAMES=" + std::to_string(E2eScript::kLastFrame) + " STG_TEST_KEYS='" + GameFolder() +
+                         "/keys.txt'",
                      &usage)) {
             state.SkipWithError("stg did not run");
             return;
@@ -117,7 +132,7 @@ void BM_SdlWholeRunPeakMemory(benchmark::State& state) {
         state.counters["frames"] = E2eScript::kLastFrame;
     }
 }
-BENCHMARK(BM_SdlWholeRunPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SdlWholeRunPeakMemory)->ArgName("renderer")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

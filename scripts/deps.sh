@@ -6,14 +6,16 @@
 #   deps.sh test   (the default) all of that, and GoogleTest, Google
 #                  Benchmark, clang with its fuzzer and sanitizer runtimes,
 #                  the Vorbis tools the sound tests encode with, and Xvfb
-#                  with Mesa's software GL for the pacing measurement
+#                  with Mesa's software GL (GLX and EGL) for the pacing
+#                  measurement, the SDL benchmarks and the OpenGL renderer's
+#                  headless test
 # Safe to run again: it does nothing when all is there.
 set -euo pipefail
 play=(cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho libvorbis-dev)
 test=(git libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev
-  vorbis-tools xvfb libgl1-mesa-dri)
+  vorbis-tools xvfb libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
 case "${1:-test}" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;

@@ -193,6 +193,7 @@ struct State {
     bool exitRequested = false;
     bool inactive = false;
     int framesRun = 0;
+    bool presentedOnce = false;  // the start-up steps end at the first Present
     PlatHandle nextHandle = 0;
     Core::MessageHandler handler = nullptr;
 
@@ -230,6 +231,15 @@ struct State {
 // calls the platform before main.
 extern State gState;
 inline State& S() { return gState; }
+
+// The start-up steps are shown while the game asks for them, from the
+// devices' start until the first frame is presented; StartupStep shows one
+// line (UTF-8) then and does nothing otherwise.
+inline bool ShowingStartupSteps() {
+    const State& s = S();
+    return s.settings.showStartupSteps && s.started && !s.presentedOnce;
+}
+void StartupStep(const std::string& utf8);
 
 // Announces a call to the device (the record device keeps it as its trace):
 // the call's name, its first handle, its other numbers in call order and

@@ -67,6 +67,10 @@ void DrawQuad(std::uint32_t texture, const Vertex corners[4], int blendMode);
 
 void Clear(std::uint32_t argb);
 void Present();
+// One line of the start-up steps (a device started, a file loaded), shown on
+// the window until the first Present; the core calls it only while the game
+// asks for the steps to be shown.
+void ShowStartupStep(const char* utf8);
 
 // Text blocks. faceUtf8 is the game's face name in UTF-8 ("ＭＳ 明朝"); the
 // device maps it to an installed font. OpenTextFont false: no font at all.

@@ -67,6 +67,9 @@ PlatHandle Create(const char* face, int size, int italic, int bold) {
     f.size = size;
     const PlatHandle h = S().fonts.Add(f);
     Core::LogLine("create", DescribeFont(h, f));
+    if (ShowingStartupSteps()) {
+        StartupStep("font " + utf8Face + " " + std::to_string(size));
+    }
     return h;
 }
 

@@ -8,6 +8,12 @@ namespace CoreInternal {
 
 State gState;
 
+void StartupStep(const std::string& utf8) {
+    if (ShowingStartupSteps()) {
+        Device::ShowStartupStep(utf8.c_str());
+    }
+}
+
 PlatHandle NextHandle() {
     State& s = S();
     // 0xFFFFFFFF is the invalid handle; a run never comes near it.
@@ -115,6 +121,7 @@ void Reset() {
     s.exitRequested = false;
     s.inactive = false;
     s.framesRun = 0;
+    s.presentedOnce = false;
     s.nextHandle = 0;
     s.alphaBlend = false;
     s.blendMode = 1;
@@ -202,6 +209,10 @@ bool StartDevices() {
     s.started = true;
     std::srand(Device::RandomSeed());
     Core::LogLine("info", "devices started");
+    StartupStep(std::string("graphics started: ") + std::to_string(settings.width) + "x" +
+                std::to_string(settings.height) + (settings.windowed ? " window" : " full screen"));
+    StartupStep("input started");
+    StartupStep("sound started");
     return true;
 }
 

@@ -265,6 +265,7 @@ namespace Plat3D {
 void Present(int flags) {
     Note("Plat3D::Present", kInvalidHandle, flags);
     Device::Present();
+    S().presentedOnce = true;
     ShowFrameRate();
 }
 

@@ -44,6 +44,9 @@ PlatHandle Create(const char* file, bool stream) {
     sound.stream = stream;
     const PlatHandle h = S().sounds.Add(sound);
     Core::LogLine("create", Describe(h, sound));
+    if (ShowingStartupSteps()) {
+        StartupStep("loaded " + Shown(file));
+    }
     return h;
 }
 

@@ -107,6 +107,9 @@ PlatHandle CreateFromFile(const char* file, int format, std::uint32_t colourKey)
     const PlatHandle h = s.textures.Add(t);
     s.textureByName[t.name] = h;
     Core::LogLine("create", Describe(h, t));
+    if (ShowingStartupSteps()) {
+        StartupStep("loaded " + Shown(file));
+    }
     return h;
 }
 

@@ -72,6 +72,7 @@ struct State {
     int clears = 0;
     std::uint32_t lastClear = 0;
     int presents = 0;
+    std::vector<std::string> startupSteps;
     std::size_t traceLimit = kDefaultTraceLimit;
 };
 
@@ -284,6 +285,8 @@ void Present() {
     MixEvent(Output::Present, 0);
     ++R().presents;
 }
+
+void ShowStartupStep(const char* utf8) { R().startupSteps.emplace_back(utf8 != nullptr ? utf8 : ""); }
 
 bool OpenTextFont(const char* /*faceUtf8*/, int /*pixelHeight*/) {
     R().textOpen = R().textAvailable;
@@ -551,6 +554,8 @@ int ClearCount() { return R().clears; }
 std::uint32_t LastClearColour() { return R().lastClear; }
 
 int PresentCount() { return R().presents; }
+
+const std::vector<std::string>& StartupSteps() { return R().startupSteps; }
 
 bool DeviceStarted() { return R().started; }
 

@@ -137,6 +137,9 @@ void SetMissingGlyphs(const std::vector<std::uint32_t>& codePoints);
 int ClearCount();
 std::uint32_t LastClearColour();
 int PresentCount();
+// The start-up steps the core showed (UTF-8 lines, in order); kept apart
+// from the trace, which holds the game's own calls only.
+const std::vector<std::string>& StartupSteps();
 bool DeviceStarted();
 std::string WindowTitle();
 

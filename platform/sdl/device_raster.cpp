@@ -1,13 +1,11 @@
-// Quads drawn straight into the software renderer's window surface. SDL's
-// software renderer turns a rotated quad into a slow triangle walk and has
-// only its generic blitters for additive, multiply and quad alpha, which
-// makes a busy stage frame several times too slow; here every quad is one
-// affine span walk with the blend written out. Used only when the renderer
-// is the software one drawing 1:1 into its window; everything else, and every
-// quad when STG_SDL_GEOMETRY is set, goes through SDL_RenderGeometry.
+// Quads drawn into the device's own picture of the frame: every quad is one
+// affine span walk with the blend written out and the alpha test per texel,
+// so each renderer SDL may pick shows the same pixels, and no renderer's
+// slow paths (turned quads, quad alpha, multiply) are ever taken.
+// Below them, the finished picture scaled for an output of another size.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -20,8 +18,6 @@ namespace {
 constexpr int kAlphaTestLimit = 8;
 constexpr float kMaxPosition = 1e6f;
 constexpr float kMaxTexel = 16384.0f;
-
-bool gEnabled = false;
 
 // One row of a quad: texel coordinates in 16.16 fixed point.
 struct Span {
@@ -232,7 +228,8 @@ struct Quad {
     std::uint8_t* pixels;
     int pitch;
     const Device::Vertex* c;
-    int x0, x1, y0, y1;
+    int x0, x1, y0, y1;  // the quad's box within the picture
+    int bandTop, bandBottom;  // the rows this call draws
     float dsdx, dsdy, dtdx, dtdy;
     float invDsdx, invDtdx;
     float du1, dv1, du2, dv2;
@@ -271,7 +268,14 @@ void DrawUpright(const Quad& q) {
     }
     float s = (static_cast<float>(from) + 0.5f - c[0].x) * q.dsdx;
     float t = (static_cast<float>(top) + 0.5f - c[0].y) * q.dtdy;
-    for (int y = top; y < bottom; ++y, t += q.dtdy) {
+    // Rows above the band are summed all the same, so that each row gets the
+    // value it gets when the whole quad is drawn at once.
+    const int first = std::max(top, q.bandTop);
+    for (int y = top; y < first; ++y) {
+        t += q.dtdy;
+    }
+    const int last = std::min(bottom, q.bandBottom);
+    for (int y = first; y < last; ++y, t += q.dtdy) {
         Span row{RowStart(q, y, from), to - from, Fixed(c[0].u + s * q.du1 + t * q.du2),
                  Fixed(c[0].v + s * q.dv1 + t * q.dv2), q.dudx, q.dvdx};
         DrawAnyRow<Mode, White, Opaque>(q.src, row);
@@ -285,7 +289,13 @@ void DrawTurned(const Quad& q) {
     float py = static_cast<float>(q.y0) + 0.5f - c[0].y;
     float sRow = (-c[0].x) * q.dsdx + py * q.dsdy;
     float tRow = (-c[0].x) * q.dtdx + py * q.dtdy;
-    for (int y = q.y0; y < q.y1; ++y, sRow += q.dsdy, tRow += q.dtdy) {
+    const int first = std::max(q.y0, q.bandTop);
+    for (int y = q.y0; y < first; ++y) {
+        sRow += q.dsdy;
+        tRow += q.dtdy;
+    }
+    const int last = std::min(q.y1, q.bandBottom);
+    for (int y = first; y < last; ++y, sRow += q.dsdy, tRow += q.dtdy) {
         int from = q.x0;
         int to = q.x1;
         Clip01(sRow, q.dsdx, q.invDsdx, &from, &to);
@@ -330,70 +340,31 @@ QuadFn PickQuad(int mode, bool white, bool opaque) {
     }
 }
 
-SDL_Surface* Target() {
-    SDL_Renderer* renderer = SdlInternal::Renderer();
-    SDL_Surface* surface = SDL_GetWindowSurface(SdlInternal::Window());
-    if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000u ||
-        surface->format->Gmask != 0x0000FF00u || surface->format->Bmask != 0x000000FFu) {
-        return nullptr;
-    }
-    int w = 0;
-    int h = 0;
-    SDL_RenderGetLogicalSize(renderer, &w, &h);
-    float sx = 0.0f;
-    float sy = 0.0f;
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer, &viewport);
-    if (surface->w != w || surface->h != h || sx != 1.0f || sy != 1.0f || viewport.x != 0 || viewport.y != 0) {
-        return nullptr;
-    }
-    return surface;
-}
-
 }  // namespace
 
 namespace SdlInternal {
 
-void StartRaster() {
-    SDL_RendererInfo info;
-    gEnabled = SDL_GetRendererInfo(Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
-               std::getenv("STG_SDL_GEOMETRY") == nullptr;
-}
-
-bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device::Vertex c[4], int mode) {
-    if (!gEnabled || texels == nullptr) {
-        return false;
-    }
+void RasterQuad(const PictureRows& target, const std::uint32_t* texels, int width, int height,
+                const Device::Vertex c[4], int mode) {
     std::uint32_t colour = c[0].argb;
     for (int i = 0; i < 4; ++i) {
-        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || !std::isfinite(c[i].u) || !std::isfinite(c[i].v)) {
-            return true;  // no place on screen: nothing to draw
-        }
-        // Far-off corners and texel coordinates would leave the fixed-point
-        // range; such quads are left to SDL.
-        if (c[i].argb != colour || std::fabs(c[i].x) > kMaxPosition || std::fabs(c[i].y) > kMaxPosition ||
-            std::fabs(c[i].u) > kMaxTexel || std::fabs(c[i].v) > kMaxTexel) {
-            return false;
+        // Not a number, far-off corners and texel coordinates beyond the
+        // fixed-point range have no sensible picture: nothing is drawn.
+        if (!(std::fabs(c[i].x) <= kMaxPosition && std::fabs(c[i].y) <= kMaxPosition &&
+              std::fabs(c[i].u) <= kMaxTexel && std::fabs(c[i].v) <= kMaxTexel)) {
+            return;
         }
     }
     // The core's quads are parallelograms (turned, mirrored or projected
-    // rectangles): corner 2 is corner 1 plus corner 3 minus corner 0.
+    // rectangles): corner 2 is corner 1 plus corner 3 minus corner 0, so
+    // corners 0, 1 and 3 place the whole quad.
     float e1x = c[1].x - c[0].x;
     float e1y = c[1].y - c[0].y;
     float e2x = c[3].x - c[0].x;
     float e2y = c[3].y - c[0].y;
-    if (std::fabs(c[0].x + e1x + e2x - c[2].x) > 0.01f || std::fabs(c[0].y + e1y + e2y - c[2].y) > 0.01f ||
-        std::fabs(c[1].u + c[3].u - c[0].u - c[2].u) > 0.01f || std::fabs(c[1].v + c[3].v - c[0].v - c[2].v) > 0.01f) {
-        return false;
-    }
-    SDL_Surface* surface = Target();
-    if (surface == nullptr) {
-        return false;
-    }
     float det = e1x * e2y - e1y * e2x;
     if (std::fabs(det) < 1e-6f) {
-        return true;  // no area: nothing to draw
+        return;  // no area: nothing to draw
     }
     float dsdx = e2y / det;
     float dtdx = -e1y / det;
@@ -403,23 +374,27 @@ bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device
     float dv2 = c[3].v - c[0].v;
     float texelsPerPixelU = dsdx * du1 + dtdx * du2;
     float texelsPerPixelV = dsdx * dv1 + dtdx * dv2;
-    if (std::fabs(texelsPerPixelU) > kMaxTexel || std::fabs(texelsPerPixelV) > kMaxTexel) {
-        return false;
+    if (!(std::fabs(texelsPerPixelU) <= kMaxTexel && std::fabs(texelsPerPixelV) <= kMaxTexel)) {
+        return;  // a whole texture squeezed below a pixel
     }
-    SDL_RenderFlush(Renderer());
     float minX = std::fmin(std::fmin(c[0].x, c[1].x), std::fmin(c[2].x, c[3].x));
     float maxX = std::fmax(std::fmax(c[0].x, c[1].x), std::fmax(c[2].x, c[3].x));
     float minY = std::fmin(std::fmin(c[0].y, c[1].y), std::fmin(c[2].y, c[3].y));
     float maxY = std::fmax(std::fmax(c[0].y, c[1].y), std::fmax(c[2].y, c[3].y));
     Quad q;
     q.src = Source{texels, width, height, colour};
-    q.pixels = static_cast<std::uint8_t*>(surface->pixels);
-    q.pitch = surface->pitch;
+    q.pixels = reinterpret_cast<std::uint8_t*>(target.pixels);
+    q.pitch = target.width * 4;
     q.c = c;
     q.x0 = std::max(0, static_cast<int>(std::floor(minX)));
-    q.x1 = std::min(surface->w, static_cast<int>(std::ceil(maxX)) + 1);
+    q.x1 = std::min(target.width, static_cast<int>(std::ceil(maxX)) + 1);
     q.y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    q.y1 = std::min(surface->h, static_cast<int>(std::ceil(maxY)) + 1);
+    q.y1 = std::min(target.height, static_cast<int>(std::ceil(maxY)) + 1);
+    q.bandTop = target.top;
+    q.bandBottom = target.bottom;
+    if (q.x0 >= q.x1 || std::max(q.y0, q.bandTop) >= std::min(q.y1, q.bandBottom)) {
+        return;
+    }
     q.dsdx = dsdx;
     q.dsdy = -e2x / det;
     q.dtdx = dtdx;
@@ -433,7 +408,179 @@ bool RasterQuad(const std::uint32_t* texels, int width, int height, const Device
     q.dudx = Fixed(texelsPerPixelU);
     q.dvdx = Fixed(texelsPerPixelV);
     PickQuad(mode, (colour & 0xFFFFFF) == 0xFFFFFF, (colour >> 24) == 255)(q);
-    return true;
+}
+
+}  // namespace SdlInternal
+
+namespace {
+
+struct Scaling {
+    const std::uint32_t* src;
+    int srcW;
+    int srcH;
+    std::uint8_t* dst;
+    int pitch;
+    int dstW;
+    int dstH;
+    bool smooth;
+    const int* column;              // source column of each output column
+    const std::uint32_t* columnMix;  // its weight toward the next column, 0..256
+    const struct ColumnWeights* columnWeights;
+};
+
+// A column's weights as 16-bit lanes: 256 - mix four times, mix four times.
+struct ColumnWeights {
+#ifdef __SSE2__
+    __m128i lanes;
+#endif
+};
+
+// Two XRGB pixels mixed with weight w (0..256) toward b, two channels at once.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t rb = (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    std::uint32_t g = (((a & 0x00FF00u) * (256 - w) + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// Where output position i of n falls on a source of m: the pixel before it
+// and the weight toward the next, sampling at pixel centres.
+inline void SourceOf(int i, int n, int m, int* at, std::uint32_t* mix) {
+    std::int64_t pos = ((2 * static_cast<std::int64_t>(i) + 1) * m * 256) / (2 * static_cast<std::int64_t>(n)) - 128;
+    pos = std::clamp<std::int64_t>(pos, 0, static_cast<std::int64_t>(m - 1) * 256);
+    *at = static_cast<int>(pos >> 8);
+    *mix = *at + 1 < m ? static_cast<std::uint32_t>(pos & 0xFF) : 0;
+}
+
+// A source row scaled across to the output's width.
+void ScaleAcross(const Scaling& s, int sourceRow, std::uint32_t* out) {
+    const std::uint32_t* row = s.src + static_cast<std::size_t>(sourceRow) * s.srcW;
+    int x = 0;
+#ifdef __SSE2__
+    // Two output pixels at a time, each from its pair of source pixels.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 2 <= s.dstW; x += 2) {
+        const std::uint32_t* a = row + s.column[x];
+        const std::uint32_t* b = row + s.column[x + 1];
+        __m128i pairs = _mm_set_epi32(static_cast<int>(b[1]), static_cast<int>(b[0]), static_cast<int>(a[1]),
+                                      static_cast<int>(a[0]));
+        __m128i first = _mm_mullo_epi16(_mm_unpacklo_epi8(pairs, zero), s.columnWeights[x].lanes);
+        __m128i second = _mm_mullo_epi16(_mm_unpackhi_epi8(pairs, zero), s.columnWeights[x + 1].lanes);
+        __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+        __m128i mixed = _mm_srli_epi16(sums, 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(mixed, mixed));
+    }
+#endif
+    for (; x < s.dstW; ++x) {
+        int sx = s.column[x];
+        out[x] = s.columnMix[x] != 0 ? Lerp(row[sx], row[sx + 1], s.columnMix[x]) : row[sx];
+    }
+}
+
+// Two rows mixed with weight w (0..256) toward the second.
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t w, std::uint32_t* out, int n) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i toLower = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i toUpper = _mm_set1_epi16(static_cast<short>(256 - w));
+    for (; x + 4 <= n; x += 4) {
+        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        // Products stay below 65536, so 16-bit lanes hold them.
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), toUpper),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), toLower));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), toUpper),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), toLower));
+        __m128i mixed = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mixed);
+    }
+#endif
+    for (; x < n; ++x) {
+        out[x] = Lerp(upper[x], lower[x], w);
+    }
+}
+
+// Linear scaling scales each source row across once, keeping the two rows
+// the output row lies between, then mixes them down.
+void ScaleBand(void* context, int top, int bottom) {
+    const Scaling& s = *static_cast<const Scaling*>(context);
+    thread_local std::vector<std::uint32_t> across[2];
+    int held[2] = {-1, -1};
+    for (std::vector<std::uint32_t>& row : across) {
+        row.resize(static_cast<std::size_t>(s.dstW));
+    }
+    for (int y = top; y < bottom; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(s.dst + static_cast<std::size_t>(y) * s.pitch);
+        if (!s.smooth) {
+            const std::uint32_t* row = s.src + static_cast<std::size_t>(y * s.srcH / s.dstH) * s.srcW;
+            for (int x = 0; x < s.dstW; ++x) {
+                out[x] = row[s.column[x]];
+            }
+            continue;
+        }
+        int sy = 0;
+        std::uint32_t wy = 0;
+        SourceOf(y, s.dstH, s.srcH, &sy, &wy);
+        // Moving down, the lower row of the last output row is often the
+        // upper one of this.
+        if (held[0] != sy && held[1] == sy) {
+            std::swap(across[0], across[1]);
+            std::swap(held[0], held[1]);
+        }
+        if (held[0] != sy) {
+            ScaleAcross(s, sy, across[0].data());
+            held[0] = sy;
+        }
+        if (wy == 0) {
+            std::copy(across[0].begin(), across[0].end(), out);
+            continue;
+        }
+        if (held[1] != sy + 1) {
+            ScaleAcross(s, sy + 1, across[1].data());
+            held[1] = sy + 1;
+        }
+        MixRows(across[0].data(), across[1].data(), wy, out, s.dstW);
+    }
+}
+
+}  // namespace
+
+namespace SdlInternal {
+
+void ScalePicture(const std::uint32_t* src, int srcW, int srcH, std::uint8_t* dst, int pitch, int dstW, int dstH,
+                  bool smooth) {
+    // Mixing needs two pixels across and down.
+    smooth = smooth && srcW > 1 && srcH > 1;
+    thread_local std::vector<int> column;
+    thread_local std::vector<std::uint32_t> columnMix;
+    column.resize(dstW);
+    columnMix.resize(dstW);
+    for (int x = 0; x < dstW; ++x) {
+        if (smooth) {
+            SourceOf(x, dstW, srcW, &column[x], &columnMix[x]);
+            // The last column is all of the pixel after the one before it,
+            // so no column reads past the row's end.
+            if (column[x] == srcW - 1 && srcW > 1) {
+                column[x] = srcW - 2;
+                columnMix[x] = 256;
+            }
+        } else {
+            column[x] = x * srcW / dstW;
+            columnMix[x] = 0;
+        }
+    }
+    thread_local std::vector<ColumnWeights> columnWeights;
+    columnWeights.resize(dstW);
+#ifdef __SSE2__
+    for (int x = 0; x < dstW; ++x) {
+        auto w = static_cast<short>(columnMix[x]);
+        auto rest = static_cast<short>(256 - columnMix[x]);
+        columnWeights[x].lanes = _mm_set_epi16(w, w, w, w, rest, rest, rest, rest);
+    }
+#endif
+    Scaling s{src, srcW, srcH, dst, pitch, dstW, dstH, smooth, column.data(),
+              columnMix.data(), columnWeights.data()};
+    RunInBands(dstH, ScaleBand, &s);
 }
 
 }  // namespace SdlInternal

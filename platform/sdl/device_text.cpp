@@ -1,6 +1,7 @@
 // Text blocks and font sprites through SDL_ttf, with the game's Windows face
-// names found through fontconfig. Rendered lines are kept while they are
-// drawn, so that a frame does not render its texts anew.
+// names found through fontconfig, blitted into the device's picture.
+// Rendered lines are kept while they are drawn, so that a frame does not
+// render its texts anew.
 #include <fontconfig/fontconfig.h>
 #include <SDL_ttf.h>
 
@@ -32,10 +33,12 @@ const char kFaceAliases[] =
 // Text blocks unused for this many frames are let go.
 constexpr int kCacheFrames = 30;
 
+// The face and height of the start-up steps' lines.
+constexpr const char* kStepFace = "ＭＳ ゴシック";
+constexpr int kStepPixels = 16;
+
 struct Rendered {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
+    SDL_Surface* surface = nullptr;
     int lastFrame = 0;
 };
 
@@ -130,22 +133,29 @@ Rendered* CachedLine(const std::string& key, RenderFn render) {
             return nullptr;
         }
         Rendered r;
-        r.texture = SDL_CreateTextureFromSurface(SdlInternal::Renderer(), surface);
-        r.width = surface->w;
-        r.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (r.texture == nullptr) {
-            return nullptr;
-        }
+        r.surface = surface;
         it = gRendered.emplace(key, r).first;
     }
     it->second.lastFrame = SdlInternal::PresentedFrames();
     return &it->second;
 }
 
+// A text block's line as XRGB pixels, so that blitting it is a plain copy.
+SDL_Surface* OpaqueLine(SDL_Surface* rendered) {
+    if (rendered == nullptr) {
+        return nullptr;
+    }
+    SDL_Surface* line = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(rendered);
+    if (line != nullptr) {
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+    }
+    return line;
+}
+
 void DropRendered() {
     for (auto& entry : gRendered) {
-        SDL_DestroyTexture(entry.second.texture);
+        SDL_FreeSurface(entry.second.surface);
     }
     gRendered.clear();
 }
@@ -190,12 +200,28 @@ void TextFrameDone() {
     int now = PresentedFrames();
     for (auto it = gRendered.begin(); it != gRendered.end();) {
         if (now - it->second.lastFrame > kCacheFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            SDL_FreeSurface(it->second.surface);
             it = gRendered.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+bool DrawStepLine(int x, int y, const char* utf8) {
+    TTF_Font* font = OpenFont(kStepFace, kStepPixels, TTF_STYLE_NORMAL);
+    if (font == nullptr || utf8 == nullptr || utf8[0] == '\0') {
+        return false;
+    }
+    std::string key = "S" + std::string(utf8);
+    Rendered* r = CachedLine(key, [&]() {
+        return OpaqueLine(TTF_RenderUTF8_Shaded(font, utf8, SDL_Color{230, 230, 230, 255}, SDL_Color{0, 0, 0, 255}));
+    });
+    if (r == nullptr) {
+        return false;
+    }
+    BlitLine(r->surface, x, y, false, 0xFFFFFFFFu);
+    return true;
 }
 
 }  // namespace SdlInternal
@@ -216,7 +242,7 @@ bool OpenTextFont(const char* faceUtf8, int pixelHeight) {
 }
 
 void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint32_t backgroundBgr) {
-    if (gTextFont == nullptr || utf8 == nullptr || utf8[0] == '\0' || SdlInternal::Renderer() == nullptr) {
+    if (gTextFont == nullptr || utf8 == nullptr || utf8[0] == '\0') {
         return;
     }
     std::string key = "T" + std::to_string(reinterpret_cast<std::uintptr_t>(gTextFont)) + "/" +
@@ -224,14 +250,11 @@ void DrawText(int x, int y, const char* utf8, std::uint32_t colourBgr, std::uint
                       utf8;
     TTF_Font* font = gTextFont;
     Rendered* r = CachedLine(key, [&]() {
-        return TTF_RenderUTF8_Shaded(font, utf8, FromBgr(colourBgr), FromBgr(backgroundBgr));
+        return OpaqueLine(TTF_RenderUTF8_Shaded(font, utf8, FromBgr(colourBgr), FromBgr(backgroundBgr)));
     });
-    if (r == nullptr) {
-        return;
+    if (r != nullptr) {
+        SdlInternal::BlitLine(r->surface, x, y, false, 0xFFFFFFFFu);
     }
-    SDL_SetTextureBlendMode(r->texture, SDL_BLENDMODE_NONE);
-    SDL_Rect dst{x, y, r->width, r->height};
-    SDL_RenderCopy(SdlInternal::Renderer(), r->texture, nullptr, &dst);
 }
 
 void CloseTextFont() {
@@ -271,7 +294,7 @@ bool GlyphProvided(std::uint32_t font, std::uint32_t codepoint) {
 
 void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uint32_t argb) {
     if (font == 0 || font > gGlyphFonts.size() || gGlyphFonts[font - 1].font == nullptr || utf8 == nullptr ||
-        SdlInternal::Renderer() == nullptr || static_cast<int>(argb >> 24) <= 8) {
+        static_cast<int>(argb >> 24) <= 8) {
         return;
     }
     TTF_Font* ttf = gGlyphFonts[font - 1].font;
@@ -293,11 +316,8 @@ void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uin
                 return TTF_RenderUTF8_Blended(ttf, line.c_str(), SDL_Color{255, 255, 255, 255});
             });
             if (r != nullptr) {
-                SDL_SetTextureBlendMode(r->texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureColorMod(r->texture, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-                SDL_SetTextureAlphaMod(r->texture, argb >> 24);
-                SDL_FRect dst{x, lineY, static_cast<float>(r->width), static_cast<float>(r->height)};
-                SDL_RenderCopyF(SdlInternal::Renderer(), r->texture, nullptr, &dst);
+                // Whole pixels, cut toward zero as the renderer placed them.
+                SdlInternal::BlitLine(r->surface, static_cast<int>(x), static_cast<int>(lineY), true, argb);
             }
         }
         lineY += static_cast<float>(TTF_FontLineSkip(ttf));

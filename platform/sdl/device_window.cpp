@@ -1,10 +1,13 @@
 // The window, its events, the clock, presenting and the test hooks that end
 // a run, script keys and save pictures.
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,8 +22,33 @@
 
 namespace {
 
+// The start-up steps are shown at most this often, so that drawing them
+// costs the start next to nothing.
+constexpr std::uint64_t kStepIntervalMicros = 15000;
+constexpr int kStepLineHeight = 20;
+constexpr int kStepMargin = 8;
+
 SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
+// The picture goes to the window through a streaming texture. A GL renderer
+// gets two, used in turn: uploading into the one the last frame drew from
+// would wait until the GL has drawn it (about a millisecond on a software GL).
+SDL_Texture* gScreens[2] = {nullptr, nullptr};
+int gScreenCount = 1;
+int gNextScreen = 0;
+// SDL's software renderer scales on one thread, several times slower than
+// drawing the frame: with it the device scales the picture itself, by
+// bands, into a texture of the output's size that is copied 1:1.
+bool gSoftwareRenderer = false;
+SDL_Texture* gScaled = nullptr;
+std::vector<std::string> gSteps;
+bool gKeepShown = false;
+std::vector<std::uint32_t> gShown;
+int gShownW = 0;
+int gShownH = 0;
+// When the steps were last shown; none yet at the start.
+constexpr std::uint64_t kNever = ~std::uint64_t{0};
+std::uint64_t gLastStepShown = kNever;
 int gLockFd = -1;
 std::string gLockPath;
 int gPresented = 0;
@@ -107,16 +135,112 @@ void ReadTestHooks() {
 }
 
 void SaveShot(int frame) {
-    std::vector<std::uint32_t> pixels;
-    int w = 0;
-    int h = 0;
-    if (!SdlDevice::ReadPixels(&pixels, &w, &h)) {
-        return;
-    }
     std::string path = gShotDir + "/frame" + std::to_string(frame) + ".png";
-    if (!SdlDevice::WritePng(path, pixels.data(), w, h)) {
+    if (IMG_SavePNG(SdlInternal::FinishedPictureSurface(), path.c_str()) != 0) {
         SdlInternal::Warn("cannot write the picture", path.c_str());
     }
+}
+
+// Where the picture goes in an output of w x h pixels: as large as fits,
+// keeping its shape, centred, black bars on the rest.
+SDL_Rect Letterbox(int w, int h, int pictureW, int pictureH) {
+    float scale = std::min(static_cast<float>(w) / static_cast<float>(pictureW),
+                           static_cast<float>(h) / static_cast<float>(pictureH));
+    int dw = std::min(w, static_cast<int>(std::lround(pictureW * scale)));
+    int dh = std::min(h, static_cast<int>(std::lround(pictureH * scale)));
+    return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+}
+
+// The picture scaled by the device into gScaled, made anew when the
+// output's size changes.
+SDL_Texture* ScaledPicture(const std::uint32_t* picture, int w, int h, bool smooth) {
+    int tw = 0;
+    int th = 0;
+    if (gScaled != nullptr && (SDL_QueryTexture(gScaled, nullptr, nullptr, &tw, &th) != 0 || tw != w || th != h)) {
+        SDL_DestroyTexture(gScaled);
+        gScaled = nullptr;
+    }
+    if (gScaled == nullptr) {
+        gScaled = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (gScaled == nullptr) {
+            SdlInternal::Warn("cannot scale the picture", SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(gScaled, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gScaled, nullptr, &pixels, &pitch) != 0) {
+        return nullptr;
+    }
+    SdlInternal::ScalePicture(picture, SdlInternal::PictureWidth(), SdlInternal::PictureHeight(),
+                              static_cast<std::uint8_t*>(pixels), pitch, w, h, smooth);
+    SDL_UnlockTexture(gScaled);
+    return gScaled;
+}
+
+// The picture to the window: one upload, one copy scaled to the window.
+// Whole-number scales keep every pixel sharp; any other scale would make
+// uneven pixels, so it is smoothed instead.
+void ShowPicture() {
+    int w = 0;
+    int h = 0;
+    int pw = SdlInternal::PictureWidth();
+    int ph = SdlInternal::PictureHeight();
+    if (gScreens[0] == nullptr || SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return;
+    }
+    const std::uint32_t* picture = SdlInternal::FinishedPicture();
+    SDL_Rect dst = Letterbox(w, h, pw, ph);
+    bool whole = dst.w % pw == 0 && dst.h % ph == 0 && dst.w / pw == dst.h / ph;
+    SDL_Texture* shown = gScreens[gNextScreen];
+    gNextScreen = (gNextScreen + 1) % gScreenCount;
+    if (gSoftwareRenderer && (dst.w != pw || dst.h != ph)) {
+        shown = ScaledPicture(picture, dst.w, dst.h, !whole);
+    } else {
+        SDL_UpdateTexture(shown, nullptr, picture, pw * 4);
+        SDL_SetTextureScaleMode(shown, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    // Only the bars are cleared: clearing the whole output first would
+    // write every shown pixel twice.
+    SDL_Rect bars[4] = {{0, 0, dst.x, h},
+                        {dst.x + dst.w, 0, w - dst.x - dst.w, h},
+                        {dst.x, 0, dst.w, dst.y},
+                        {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h}};
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_RenderFillRect(gRenderer, &bar);
+        }
+    }
+    if (shown != nullptr) {
+        SDL_RenderCopy(gRenderer, shown, nullptr, &dst);
+    }
+    if (gKeepShown) {
+        gShown.resize(static_cast<std::size_t>(w) * h);
+        gShownW = w;
+        gShownH = h;
+        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, gShown.data(), w * 4);
+    }
+    SDL_RenderPresent(gRenderer);
+}
+
+// The start-up steps so far, the last ones that fit, on a black picture;
+// the picture is black again afterwards, as the game left it.
+void ShowSteps() {
+    int rows = std::max(1, (SdlInternal::PictureHeight() - 2 * kStepMargin) / kStepLineHeight);
+    std::size_t first = gSteps.size() > static_cast<std::size_t>(rows) ? gSteps.size() - rows : 0;
+    Device::Clear(0);
+    bool drawn = false;
+    for (std::size_t i = first; i < gSteps.size(); ++i) {
+        int y = kStepMargin + static_cast<int>(i - first) * kStepLineHeight;
+        drawn = SdlInternal::DrawStepLine(kStepMargin, y, gSteps[i].c_str()) || drawn;
+    }
+    if (drawn) {
+        ShowPicture();
+    }
+    Device::Clear(0);
 }
 
 void ToggleFullScreen() {
@@ -201,23 +325,48 @@ void Warn(const char* what, const char* detail) {
 
 namespace SdlDevice {
 
+SDL_Window* Window() {
+    return gWindow;
+}
+
 bool ReadPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
-    if (gRenderer == nullptr) {
+    if (gRenderer == nullptr || SdlInternal::PictureWidth() == 0) {
         return false;
     }
-    int w = 0;
-    int h = 0;
-    SDL_RenderGetLogicalSize(gRenderer, &w, &h);
-    if (w == 0 || h == 0) {
-        SDL_GetRendererOutputSize(gRenderer, &w, &h);
-    }
-    argb->assign(static_cast<std::size_t>(w) * h, 0);
-    if (SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(), w * 4) != 0) {
-        return false;
-    }
+    const std::uint32_t* pixels = SdlInternal::FinishedPicture();
+    int w = SdlInternal::PictureWidth();
+    int h = SdlInternal::PictureHeight();
+    argb->resize(static_cast<std::size_t>(w) * h);
+    std::transform(pixels, pixels + argb->size(), argb->begin(), [](std::uint32_t p) { return p | 0xFF000000u; });
     *width = w;
     *height = h;
     return true;
+}
+
+void KeepShownPixels(bool keep) {
+    gKeepShown = keep;
+    gShown.clear();
+}
+
+bool ShownPixels(std::vector<std::uint32_t>* argb, int* width, int* height) {
+    if (gShown.empty()) {
+        return false;
+    }
+    *argb = gShown;
+    *width = gShownW;
+    *height = gShownH;
+    return true;
+}
+
+bool SavePng(const std::string& path, const std::uint32_t* argb, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGB888);
+    if (surface == nullptr) {
+        return false;
+    }
+    bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
 }
 
 void SetCallHook(CallHook hook) {
@@ -239,12 +388,11 @@ bool Start(const Settings& settings) {
         SdlInternal::Warn("not started", why.c_str());
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    // The software renderer draws straight into the window's own surface;
-    // letting SDL present that surface through a GL texture costs more
-    // than drawing the whole frame.
+    // The software renderer copies the picture into the window's own
+    // surface; letting SDL present that surface through a GL texture costs
+    // more than drawing the whole frame.
     const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (renderDriver != nullptr && SDL_strcasecmp(renderDriver, "software") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -260,19 +408,30 @@ bool Start(const Settings& settings) {
     if (gWindow != nullptr) {
         gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
     }
-    if (gRenderer == nullptr) {
+    SDL_RendererInfo info{};
+    gSoftwareRenderer =
+        gRenderer != nullptr && SDL_GetRendererInfo(gRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    gScreenCount = gSoftwareRenderer ? 1 : 2;
+    gNextScreen = 0;
+    for (int i = 0; i < gScreenCount && gRenderer != nullptr; ++i) {
+        gScreens[i] = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                        settings.width, settings.height);
+        if (gScreens[i] != nullptr) {
+            SDL_SetTextureBlendMode(gScreens[i], SDL_BLENDMODE_NONE);
+        }
+    }
+    if (gScreens[0] == nullptr || gScreens[gScreenCount - 1] == nullptr) {
         SdlInternal::Warn("no window or renderer", SDL_GetError());
         Stop();
         return false;
     }
-    // The picture keeps its 800x600 shape in any window or full screen,
-    // with black bars where the shapes differ.
-    SDL_RenderSetLogicalSize(gRenderer, settings.width, settings.height);
     SDL_ShowCursor(SDL_DISABLE);
     gCounterStart = SDL_GetPerformanceCounter();
     gPresented = 0;
+    gSteps.clear();
+    gLastStepShown = kNever;
     ReadTestHooks();
-    if (!SdlInternal::StartDraw() || !SdlInternal::StartText()) {
+    if (!SdlInternal::StartDraw(settings.width, settings.height) || !SdlInternal::StartText()) {
         Stop();
         return false;
     }
@@ -286,6 +445,15 @@ void Stop() {
     SdlInternal::StopSound();
     SdlInternal::StopText();
     SdlInternal::StopDraw();
+    gSteps.clear();
+    gKeepShown = false;
+    gShown.clear();
+    for (SDL_Texture** t : {&gScreens[0], &gScreens[1], &gScaled}) {
+        if (*t != nullptr) {
+            SDL_DestroyTexture(*t);
+            *t = nullptr;
+        }
+    }
     if (gRenderer != nullptr) {
         SDL_DestroyRenderer(gRenderer);
         gRenderer = nullptr;
@@ -349,15 +517,6 @@ void SetWindowTitle(const char* utf8) {
     }
 }
 
-void Clear(std::uint32_t argb) {
-    if (gRenderer == nullptr) {
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(gRenderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, 0xFF);
-    SDL_RenderClear(gRenderer);
-}
-
 void Present() {
     if (gRenderer == nullptr) {
         return;
@@ -366,12 +525,25 @@ void Present() {
     if (!gShotDir.empty() && gShotFrames.count(gPresented) != 0) {
         SaveShot(gPresented);
     }
-    SDL_RenderPresent(gRenderer);
+    ShowPicture();
+    gSteps.clear();
     SdlInternal::TextFrameDone();
     if (gEndAfterFrames >= 0 && gPresented >= gEndAfterFrames) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
+    }
+}
+
+void ShowStartupStep(const char* utf8) {
+    if (gRenderer == nullptr || utf8 == nullptr) {
+        return;
+    }
+    gSteps.emplace_back(utf8);
+    std::uint64_t now = NowMicros();
+    if (gLastStepShown == kNever || now - gLastStepShown >= kStepIntervalMicros) {
+        ShowSteps();
+        gLastStepShown = NowMicros();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the SDL device offers beyond the device seam: read-back and picture
-// files for tests and the screenshot hook, and the key table for its test.
+// files for tests, and the key table for its test.
 #include <SDL.h>
 
 #include <cstdint>
@@ -9,11 +9,23 @@
 
 namespace SdlDevice {
 
-// The current back buffer as 0xAARRGGBB, row 0 at the top; false before
-// Start or when the renderer cannot read.
+// The game's window (null before Start), for tests and benchmarks that
+// resize it or read what it shows.
+SDL_Window* Window();
+
+// The frame drawn so far (what the next Present shows) as 0xFFRRGGBB, row 0
+// at the top, at the picture's own size whatever the window's; false before
+// Start.
 bool ReadPixels(std::vector<std::uint32_t>* argb, int* width, int* height);
-// Writes 0xAARRGGBB pixels as an 8-bit RGBA PNG; false when the file fails.
-bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int height);
+// Writes pixels as an RGB PNG through SDL_image (alpha is dropped); false
+// when the file cannot be written.
+bool SavePng(const std::string& path, const std::uint32_t* argb, int width, int height);
+
+// While on, every Present keeps a copy of what it puts in the window (read
+// back before it is shown, so that it works on every renderer); ShownPixels
+// gives the last one as 0xFFRRGGBB at the window's size.
+void KeepShownPixels(bool keep);
+bool ShownPixels(std::vector<std::uint32_t>* argb, int* width, int* height);
 
 // SDL scancode behind a DirectInput key code; SDL_SCANCODE_UNKNOWN for a
 // code the table does not know.

@@ -374,14 +374,14 @@ private:
 
 enum class Ending { kClear, kGameOver };
 
-struct RunSpec {
+struct RunPlan {
     int character;
     Ending ending;
     std::string Name() const {
         return "character" + std::to_string(character) + (ending == Ending::kClear ? "-clear" : "-gameover");
     }
 };
-void PrintTo(const RunSpec& spec, std::ostream* out) { *out << spec.Name(); }
+void PrintTo(const RunPlan& plan, std::ostream* out) { *out << plan.Name(); }
 
 struct RunResult {
     int frames = 0;
@@ -498,7 +498,7 @@ private:
 // first frame after the stage has ended.
 class GoldenRun {
 public:
-    GoldenRun(const RunSpec& spec, const std::string& folder) : spec_(spec), folder_(folder), pilot_(spec.ending) {}
+    GoldenRun(const RunPlan& plan, const std::string& folder) : plan_(plan), folder_(folder), pilot_(plan.ending) {}
 
     RunResult Play() {
         Record::Reset();
@@ -507,7 +507,7 @@ public:
         // A fresh process: the stage's globals as the program starts, and
         // Main stepping the stage from its first frame.
         CurrentScene = kSceneStage;
-        SelectedCharacter = spec_.character;
+        SelectedCharacter = plan_.character;
         LastScore = 0;
         Boss1Direction = 0;
         std::memset(SoundRequest, 0, sizeof SoundRequest);
@@ -602,13 +602,13 @@ private:
     // low is given time through the status, so that it lives to see the
     // final boss out, as a better player would.
     void TopUpGauge(StageScene& s) {
-        if (spec_.ending == Ending::kClear && s.status.flags[kFlagGaugeFrozen] == 0 && s.status.timeLeft < 60.0) {
+        if (plan_.ending == Ending::kClear && s.status.flags[kFlagGaugeFrozen] == 0 && s.status.timeLeft < 60.0) {
             s.status.timeLeft += 120.0;
             seen_.gaugeToppedUp = true;
         }
     }
 
-    RunSpec spec_;
+    RunPlan plan_;
     std::string folder_;
     Pilot pilot_;
     RandState randState_;
@@ -734,7 +734,7 @@ std::string Parting(const RunResult& want, const RunResult& got) {
            std::to_string(want.frames) + ", now " + std::to_string(got.frames) + ")";
 }
 
-const RunSpec kRuns[] = {
+const RunPlan kRuns[] = {
     {1, Ending::kClear}, {1, Ending::kGameOver}, {2, Ending::kClear},
     {2, Ending::kGameOver}, {3, Ending::kClear}, {3, Ending::kGameOver},
 };
@@ -763,7 +763,7 @@ public:
 };
 const auto* const kWriter = ::testing::AddGlobalTestEnvironment(new GoldenWriter);
 
-class GoldenTrace : public ::testing::TestWithParam<RunSpec> {
+class GoldenTrace : public ::testing::TestWithParam<RunPlan> {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TestSupport::TempFolder("golden");
@@ -782,20 +782,20 @@ protected:
 TestSupport::TempFolder* GoldenTrace::folder_ = nullptr;
 
 TEST_P(GoldenTrace, WholeStageMatchesTheRecordedTrace) {
-    const RunSpec spec = GetParam();
-    GoldenRun run(spec, folder_->Path());
+    const RunPlan plan = GetParam();
+    GoldenRun run(plan, folder_->Path());
     if (const char* frames = std::getenv("STG_GOLDEN_FRAMES")) {
-        run.DumpFramesTo(std::string(frames) + "/" + spec.Name() + ".txt");
+        run.DumpFramesTo(std::string(frames) + "/" + plan.Name() + ".txt");
     }
     const RunResult got = run.Play();
-    Played()[spec.Name()] = got;
+    Played()[plan.Name()] = got;
 
     // The script does what the trace is there to guard.
     const Seen& seen = run.seen();
     EXPECT_GT(seen.hits, 0);
     EXPECT_GT(seen.kills, 0);
     EXPECT_GT(seen.bombs, 0);
-    if (spec.ending == Ending::kClear) {
+    if (plan.ending == Ending::kClear) {
         EXPECT_TRUE(seen.boss101);
         EXPECT_EQ(seen.endScene, kSceneEnding);
         EXPECT_GT(seen.items, 0);
@@ -805,7 +805,7 @@ TEST_P(GoldenTrace, WholeStageMatchesTheRecordedTrace) {
         EXPECT_EQ(seen.endScene, kSceneGameOver);
         EXPECT_FALSE(seen.gaugeToppedUp);
     }
-    std::printf("%s: %d frames, %d hits, %d kills, %d bombs, %d items%s, final %s\n", spec.Name().c_str(),
+    std::printf("%s: %d frames, %d hits, %d kills, %d bombs, %d items%s, final %s\n", plan.Name().c_str(),
                 got.frames, seen.hits, seen.kills, seen.bombs, seen.items,
                 seen.gaugeToppedUp ? ", gauge topped up" : "", Hex(got.final).c_str());
 
@@ -813,15 +813,15 @@ TEST_P(GoldenTrace, WholeStageMatchesTheRecordedTrace) {
         return;
     }
     const std::map<std::string, RunResult> golden = ReadData(DataPath());
-    auto it = golden.find(spec.Name());
-    ASSERT_NE(it, golden.end()) << "no golden data for " << spec.Name() << " in " << DataPath();
+    auto it = golden.find(plan.Name());
+    ASSERT_NE(it, golden.end()) << "no golden data for " << plan.Name() << " in " << DataPath();
     const RunResult& want = it->second;
     EXPECT_TRUE(want.frames == got.frames && want.final == got.final && want.checkpoints == got.checkpoints)
-        << spec.Name() << ": " << Parting(want, got);
+        << plan.Name() << ": " << Parting(want, got);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenTrace, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<RunSpec>& info) {
+                         [](const ::testing::TestParamInfo<RunPlan>& info) {
                              std::string name = info.param.Name();
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;

@@ -15,14 +15,7 @@ class SdlDraw : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sdltest::UseHeadlessDrivers();
-#ifdef STG_TEST_GEOMETRY
-        // Every quad through SDL_RenderGeometry instead of the device's own
-        // software drawing: both must draw the same pictures.
-        setenv("STG_SDL_GEOMETRY", "1", 1);
-        sdltest::EnterTempFolder("sdl_draw_geometry");
-#else
         sdltest::EnterTempFolder("sdl_draw");
-#endif
         started_ = sdltest::StartPlatform("draw");
         // Left half black, right half white, a red stripe in the middle rows.
         std::vector<std::uint32_t> keys(64 * 32);
@@ -438,6 +431,82 @@ TEST_F(SdlFontSprite, AlphaFadesTheGlyphs) {
     EXPECT_NEAR(brightest, 128, 3);
     Frame none = DrawPrepared("AB", 0x08FFFFFFu);
     EXPECT_EQ(Footprint(none, 0x000000).x1, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A busy frame drawn on one thread and by bands on four: every quad in every
+// blend mode, turned, faded and large enough to cross the bands, under and
+// over text, must give the same pixels.
+std::vector<std::uint32_t> BusyFrame(const char* bands) {
+    setenv("STG_SDL_BANDS", bands, 1);
+    sdltest::UseHeadlessDrivers();
+    sdltest::EnterTempFolder("sdl_bands");
+    std::vector<std::uint32_t> sheet(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i) {
+        sheet[i] = (i % 7 == 0) ? 0 : 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    }
+    sdltest::WriteBmp32("tex/sheet.bmp", 64, 64, sheet);
+    std::vector<std::uint32_t> pixels;
+    if (!sdltest::StartPlatform("bands")) {
+        ADD_FAILURE() << "the platform did not start";
+        return pixels;
+    }
+    PlatHandle texture = PlatTexture::CreateFromFile("tex\\sheet.bmp", 1, 0);
+    PlatHandle sprite = PlatSprite::Create(8, 1, 0);
+    PlatSprite::SetTexture(sprite, 0, texture);
+    PlatHandle font = PlatFont::Create(sdltest::kFaceMincho, 24, 0, 1);
+    PlatHandle glyphs = PlatFontSprite::Create("AB", 1, 1024, font, 0, 1);
+    Plat3D::Clear(3, 0xFF203040u, 1.0f, 0);
+    Plat3D::BeginScene();
+    std::srand(11);
+    for (int i = 0; i < 400; ++i) {
+        if (i == 200) {
+            Plat3D::EndScene();
+            if (Plat3D::BeginText(sdltest::kFaceGothic, 32)) {
+                Plat3D::PrintText(100, 140, 0x0000FF, 0xFFFFFF, "BANDS %d", i);
+                Plat3D::EndText();
+            }
+            PlatFontSprite::ClearQueue(glyphs);
+            PlatFontSprite::QueueText(glyphs, "ABBA", 300.5f, 290.0f, 32767.0f, 0xC0FF8040u);
+            PlatFontSprite::FlushQueue(glyphs);
+            PlatFontSprite::Render(glyphs);
+            Plat3D::BeginScene();
+        }
+        const int mode = std::rand() % 4;
+        Plat3D::EnableAlphaBlend(mode == 0 ? 0 : 1);
+        Plat3D::SetBlendMode(mode == 0 ? 1 : mode);
+        const float size = static_cast<float>(8 + std::rand() % 300);
+        const PlatRect dst{static_cast<float>(std::rand() % 900 - 50), static_cast<float>(std::rand() % 700 - 50),
+                           size, size * 0.75f};
+        const PlatRect src{static_cast<float>(std::rand() % 32), static_cast<float>(std::rand() % 32), 32, 24};
+        const std::uint32_t colour = static_cast<std::uint32_t>(std::rand() % 256) << 24 | 0xFFFFFFu;
+        PlatSprite::ClearQueue(sprite);
+        PlatSprite::QueueQuadRotated(sprite, dst, 32767.0f, src, colour, std::rand() % 65536, 1);
+        PlatSprite::FlushQueue(sprite);
+        PlatSprite::Render(sprite);
+    }
+    Plat3D::EndScene();
+    pixels = sdltest::ReadFrame().pixels;
+    PlatFontSprite::Release(glyphs);
+    PlatFont::Release(font);
+    PlatSprite::Release(sprite);
+    PlatTexture::Release(texture);
+    sdltest::StopPlatform();
+    unsetenv("STG_SDL_BANDS");
+    return pixels;
+}
+
+TEST(SdlBands, EveryPixelAsOnOneThread) {
+    const std::vector<std::uint32_t> one = BusyFrame("1");
+    const std::vector<std::uint32_t> four = BusyFrame("4");
+    ASSERT_EQ(one.size(), 800u * 600u);
+    EXPECT_GT(std::count_if(one.begin(), one.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0x203040; }),
+              800 * 600 / 2)
+        << "the quads cover most of the frame";
+    EXPECT_TRUE(one == four) << "the bands drew other pixels";
 }
 
 }  // namespace

@@ -15,73 +15,7 @@
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row 0 at the top
-    std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-std::uint32_t BigEndian32(const std::string& s, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at])) << 24 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 2])) << 8 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3]));
-}
-
-// Reads what the device's PNG writer writes: 8-bit RGBA, no filtering, zlib
-// stored blocks. Anything else is refused with a reason.
-bool ReadShot(const std::string& path, Picture* out, std::string* error) {
-    const std::string file = sdltest::ReadBytes(path);
-    if (file.size() < 8 || file.compare(1, 3, "PNG") != 0) {
-        *error = "not a PNG file: " + path;
-        return false;
-    }
-    std::string idat;
-    std::size_t at = 8;
-    while (at + 12 <= file.size()) {
-        const std::uint32_t length = BigEndian32(file, at);
-        const std::string type = file.substr(at + 4, 4);
-        if (type == "IHDR") {
-            out->width = static_cast<int>(BigEndian32(file, at + 8));
-            out->height = static_cast<int>(BigEndian32(file, at + 12));
-            if (file[at + 16] != 8 || file[at + 17] != 6) {
-                *error = "not 8-bit RGBA";
-                return false;
-            }
-        } else if (type == "IDAT") {
-            idat += file.substr(at + 8, length);
-        }
-        at += 12 + length;
-    }
-    std::string raw;
-    std::size_t p = 2;  // the zlib header
-    for (bool last = false; !last;) {
-        if (p + 5 > idat.size() || (idat[p] & 0x06) != 0) {
-            *error = "not stored deflate blocks";
-            return false;
-        }
-        last = (idat[p] & 1) != 0;
-        const std::size_t n = static_cast<std::uint8_t>(idat[p + 1]) | static_cast<std::uint8_t>(idat[p + 2]) << 8;
-        raw += idat.substr(p + 5, n);
-        p += 5 + n;
-    }
-    const std::size_t stride = static_cast<std::size_t>(out->width) * 4 + 1;
-    if (raw.size() < stride * static_cast<std::size_t>(out->height)) {
-        *error = "short picture data";
-        return false;
-    }
-    out->rgb.resize(static_cast<std::size_t>(out->width) * out->height);
-    for (int y = 0; y < out->height; ++y) {
-        const char* row = raw.data() + stride * static_cast<std::size_t>(y) + 1;
-        for (int x = 0; x < out->width; ++x) {
-            const auto* px = reinterpret_cast<const std::uint8_t*>(row + 4 * x);
-            out->rgb[static_cast<std::size_t>(y) * out->width + x] =
-                static_cast<std::uint32_t>(px[0]) << 16 | static_cast<std::uint32_t>(px[1]) << 8 | px[2];
-        }
-    }
-    return true;
-}
+using Picture = sdltest::Frame;
 
 // A placeholder picture as the game loads it (0xAARRGGBB, row 0 at the top).
 Core::Image Asset(const std::string& path) {
@@ -125,11 +59,11 @@ protected:
         Picture picture;
         std::string error;
         const std::string path = game_ + "/shots/frame" + std::to_string(pass + 1) + ".png";
-        EXPECT_TRUE(ReadShot(path, &picture, &error)) << "frame " << pass << ": " << error;
-        if (picture.rgb.empty()) {
+        EXPECT_TRUE(sdltest::LoadPng(path, &picture, &error)) << "frame " << pass << ": " << error;
+        if (picture.pixels.empty()) {
             picture.width = 800;
             picture.height = 600;
-            picture.rgb.assign(800 * 600, 0);
+            picture.pixels.assign(800 * 600, 0);
         }
         return picture;
     }
@@ -204,8 +138,8 @@ TEST_F(SdlE2eTest, ScriptedRunShowsEachScreen) {
         const int pass = E2eScript::kSelectPass;
         const Picture p = Shot(pass);
         int lit = 0;
-        for (std::uint32_t c : p.rgb) {
-            lit += c != 0 ? 1 : 0;
+        for (std::uint32_t c : p.pixels) {
+            lit += (c & 0xFFFFFFu) != 0 ? 1 : 0;
         }
         EXPECT_GT(lit, 800 * 600 / 2) << "frame " << pass << ": the backdrop covers the screen";
     }

@@ -3,6 +3,7 @@
 // generated files per test process, BMP and WAV writers, pixel read-back.
 // The tests link the platform core without a game, so the three game
 // callbacks are defined here.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -86,14 +87,14 @@ inline void UseHeadlessDrivers(const char* audioDriver = "dummy") {
 
 // Starts the platform with a window of its own name, so that test processes
 // running side by side do not refuse each other as a second copy.
-inline bool StartPlatform(const std::string& name) {
+inline bool StartPlatform(const std::string& name, bool windowed = true) {
     // The single-copy lock goes into the test's own folder, not /tmp.
     char here[4096];
     if (getcwd(here, sizeof here) != nullptr) {
         setenv("XDG_RUNTIME_DIR", here, 1);
     }
     Plat::SetAppName(("stg-test-" + name + "-" + std::to_string(getpid())).c_str());
-    Plat::SetScreenMode(800, 600, 1);
+    Plat::SetScreenMode(800, 600, windowed ? 1 : 0);
     Plat::SetServices(7);
     Plat::SetLogName("debug");
     Core::SetMessageHandler(&HandleMessage);
@@ -229,6 +230,28 @@ struct Frame {
     int B(int x, int y) const { return static_cast<int>(At(x, y) & 0xFF); }
 };
 
+// A PNG file as the device writes its pictures; false with a reason when it
+// cannot be read.
+inline bool LoadPng(const std::string& path, Frame* out, std::string* error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* argb = loaded != nullptr ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (argb == nullptr) {
+        *error = path + ": " + SDL_GetError();
+        return false;
+    }
+    out->width = argb->w;
+    out->height = argb->h;
+    out->pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::size_t>(y) * argb->pitch);
+        std::copy(row, row + argb->w, out->pixels.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+    }
+    SDL_FreeSurface(argb);
+    return true;
+}
+
 inline Frame ReadFrame() {
     Frame f;
     EXPECT_TRUE(SdlDevice::ReadPixels(&f.pixels, &f.width, &f.height));
@@ -241,7 +264,7 @@ inline void SaveOnFailure(const Frame& frame, const std::string& name) {
     bool keep = ::testing::Test::HasFailure() || std::getenv("STG_TEST_KEEP_PICTURES") != nullptr;
     if (keep && !frame.pixels.empty()) {
         std::string path = "shots/" + name + ".png";
-        SdlDevice::WritePng(path, frame.pixels.data(), frame.width, frame.height);
+        SdlDevice::SavePng(path, frame.pixels.data(), frame.width, frame.height);
         std::fprintf(stderr, "picture saved: %s\n", path.c_str());
     }
 }

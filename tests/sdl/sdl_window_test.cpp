@@ -1,6 +1,8 @@
 // The window and its hooks: a second copy is refused, the title carries the
 // app name, the cursor is hidden, the frame limit ends the message pump, the
-// picture hook writes PNG files, and an inactive window holds the pump.
+// picture hook writes PNG files of the frame in any window size, the
+// picture is letterboxed into a window of another shape, the start-up steps
+// show before the first frame, and an inactive window holds the pump.
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -72,9 +74,12 @@ TEST_F(SdlWindow, FrameLimitEndsThePumpAndShotsAreSaved) {
         ++frames;
     }
     EXPECT_EQ(frames, 3);
-    std::string png = sdltest::ReadBytes(folder_ + "/shots/frame2.png");
-    ASSERT_GT(png.size(), 800u * 600u * 4u) << "frame 2 saved";
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    sdltest::Frame shot;
+    std::string error;
+    ASSERT_TRUE(sdltest::LoadPng(folder_ + "/shots/frame2.png", &shot, &error)) << error;
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 600);
+    EXPECT_EQ(shot.At(400, 300), 0x00FF00u);
     EXPECT_TRUE(sdltest::ReadBytes(folder_ + "/shots/frame1.png").empty());
 }
 
@@ -87,6 +92,131 @@ TEST_F(SdlWindow, EachStartSeedsRandDifferently) {
     ASSERT_TRUE(sdltest::StartPlatform("seed"));
     const int second[3] = {std::rand(), std::rand(), std::rand()};
     EXPECT_FALSE(first[0] == second[0] && first[1] == second[1] && first[2] == second[2]);
+}
+
+// What the last Present put in the window.
+sdltest::Frame WindowPixels() {
+    sdltest::Frame f;
+    EXPECT_TRUE(SdlDevice::ShownPixels(&f.pixels, &f.width, &f.height)) << "a frame was presented";
+    return f;
+}
+
+// Columns of row y that are neither of the two colours.
+int MixedPixels(const sdltest::Frame& f, int y, std::uint32_t a, std::uint32_t b) {
+    int mixed = 0;
+    for (int x = 0; x < f.width; ++x) {
+        mixed += (f.At(x, y) != a && f.At(x, y) != b) ? 1 : 0;
+    }
+    return mixed;
+}
+
+// On the software renderer and, where it can start, the OpenGL one (a
+// software GL without a GPU), which is what SDL picks on most machines.
+class SdlWindowOnRenderer : public SdlWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SdlWindowOnRenderer, PictureIsLetterboxedSharpAtWholeScalesAndTheShotIsTheFrame) {
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's GL driver is unloaded at exit with allocations of its own that
+    // the leak checker then counts as the test's.
+    if (std::string(GetParam()) == "opengl") {
+        GTEST_SKIP() << "the GL driver under the address sanitizer";
+    }
+#endif
+    setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+    setenv("STG_TEST_SHOTS", (folder_ + "/shots:1,2").c_str(), 1);
+    SdlDevice::KeepShownPixels(true);
+    // The headless GL draws into a surface of the window's first size, so
+    // there the window starts full screen on the headless display, 1024x768.
+    const bool gl = std::string(GetParam()) == "opengl";
+    ASSERT_TRUE(sdltest::StartPlatform("letterbox", !gl));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(SDL_GetRenderer(SdlDevice::Window()), &info);
+    if (std::string(info.name) != GetParam()) {
+        GTEST_SKIP() << "no " << GetParam() << " renderer here";
+    }
+    sdltest::WriteSolidBmp("tex/white.bmp", 8, 8, 0xFFFFFF);
+    PlatHandle white = PlatTexture::CreateFromFile("tex\\white.bmp", 0, 0);
+    PlatHandle sprite = PlatSprite::Create(8, 1, 0);
+    PlatSprite::SetTexture(sprite, 0, white);
+    SDL_Window* window = SdlDevice::Window();
+    struct Case {
+        int w, h;
+        SDL_Rect picture;  // where the 800x600 picture lands
+        bool sharp;
+    };
+    const std::vector<Case> cases =
+        gl ? std::vector<Case>{{1024, 768, {0, 0, 1024, 768}, false}, {1024, 768, {0, 0, 1024, 768}, false}}
+           : std::vector<Case>{{1920, 1080, {240, 0, 1440, 1080}, false}, {1600, 1200, {0, 0, 1600, 1200}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        if (!gl) {
+            SDL_SetWindowSize(window, c.w, c.h);
+        }
+        // Blue, with white columns one pixel wide every other pixel.
+        Plat3D::Clear(3, 0xFF0000FFu, 1.0f, 0);
+        Plat3D::BeginScene();
+        for (int x = 0; x < 800; x += 2) {
+            PlatSprite::ClearQueue(sprite);
+            PlatSprite::QueueQuad(sprite, {static_cast<float>(x), 0, 1, 600}, 32767.0f, {0, 0, 8, 8}, 0xFFFFFFFFu, 1);
+            PlatSprite::FlushQueue(sprite);
+            PlatSprite::Render(sprite);
+        }
+        Plat3D::EndScene();
+        Plat3D::Present(0);
+        sdltest::Frame shown = WindowPixels();
+        ASSERT_EQ(shown.width, c.w);
+        ASSERT_EQ(shown.height, c.h);
+        const int midY = c.h / 2;
+        if (c.picture.x > 0) {
+            EXPECT_EQ(shown.At(c.picture.x - 1, midY), 0x000000u) << "black bar on the left";
+            EXPECT_EQ(shown.At(c.picture.x + c.picture.w, midY), 0x000000u) << "black bar on the right";
+        }
+        EXPECT_NE(shown.At(c.picture.x, midY), 0x000000u) << "the picture starts at its left edge";
+        EXPECT_NE(shown.At(c.picture.x + c.picture.w - 1, midY), 0x000000u);
+        int mixed = MixedPixels(shown, midY, 0xFFFFFFu, 0x0000FFu) - (c.w - c.picture.w);
+        if (c.sharp) {
+            EXPECT_EQ(mixed, 0) << "nearest at a whole-number scale";
+        } else {
+            EXPECT_GT(mixed, c.picture.w / 4) << "smoothed at 1.8";
+        }
+    }
+    for (const char* name : {"frame1.png", "frame2.png"}) {
+        sdltest::Frame shot;
+        std::string error;
+        ASSERT_TRUE(sdltest::LoadPng(folder_ + "/shots/" + name, &shot, &error)) << error;
+        EXPECT_EQ(shot.width, 800) << name;
+        EXPECT_EQ(shot.height, 600) << name;
+        EXPECT_EQ(shot.At(0, 300), 0xFFFFFFu) << name;
+        EXPECT_EQ(shot.At(1, 300), 0x0000FFu) << name;
+        EXPECT_EQ(MixedPixels(shot, 300, 0xFFFFFFu, 0x0000FFu), 0) << name;
+    }
+    PlatSprite::Release(sprite);
+    PlatTexture::Release(white);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWindowOnRenderer, ::testing::Values("software", "opengl"));
+
+TEST_F(SdlWindow, StartupStepsShowBeforeTheFirstFrameOnly) {
+    Plat::ShowStartupSteps(1);
+    SdlDevice::KeepShownPixels(true);
+    ASSERT_TRUE(sdltest::StartPlatform("steps"));
+    // "graphics started" and the other device lines, at the top left.
+    sdltest::Frame shown = WindowPixels();
+    int lit = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            lit += shown.At(x, y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100) << "the first step is on the window";
+    sdltest::SaveOnFailure(shown, "startup_steps");
+    EXPECT_EQ(sdltest::ReadFrame().pixels, std::vector<std::uint32_t>(800 * 600, 0xFF000000u))
+        << "the game's picture stays black";
+    Plat3D::Present(0);
+    shown = WindowPixels();
+    EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), shown.pixels[0]),
+              static_cast<std::ptrdiff_t>(shown.pixels.size()))
+        << "the first frame shows no steps";
 }
 
 TEST_F(SdlWindow, InactiveWindowHoldsThePump) {

@@ -135,7 +135,7 @@ inline Picture TakePicture(int frame) {
 // Kept in the folder's shots/ for a person to look at.
 inline void KeepPicture(const Picture& p, const std::string& folder, const std::string& name) {
     const std::string path = folder + "/shots/" + name + ".png";
-    EXPECT_TRUE(SdlDevice::WritePng(path, p.pixels.data(), p.width, p.height)) << path;
+    EXPECT_TRUE(SdlDevice::SavePng(path, p.pixels.data(), p.width, p.height)) << path;
     std::printf("picture: %s\n", path.c_str());
 }
 
