@@ -245,10 +245,10 @@ void StartupStep(const std::string& utf8);
 // the call's name, its first handle, its other numbers in call order and
 // its text. When the device wants no notes the numbers are not even
 // gathered, and the gathering is kept out of line, so the calls of the draw
-// pass cost only what they do.
+// pass cost only what they do. Out of line but not cold: the tests run with
+// the trace on, and GCC builds a cold function for size.
 template <typename... Numbers>
-[[gnu::noinline, gnu::cold]] void NoteNumbers(const char* op, PlatHandle handle, const char* text,
-                                               Numbers... numbers) {
+[[gnu::noinline]] void NoteNumbers(const char* op, PlatHandle handle, const char* text, Numbers... numbers) {
     const double args[sizeof...(numbers) + 1] = {static_cast<double>(numbers)...};
     Device::NoteCall(op, handle, sizeof...(numbers) == 0 ? nullptr : args, static_cast<int>(sizeof...(numbers)),
                      text);
