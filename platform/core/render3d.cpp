@@ -36,7 +36,7 @@ const std::string& FaceName(State& s, const char* face) {
 // goes to vsnprintf.
 class TextFormatter {
 public:
-    TextFormatter(char* out, std::size_t size) : out_(out), end_(out + size - 1), at_(out) {}
+    TextFormatter(char* out, std::size_t size) : end_(out + size - 1), at_(out) {}
 
     // False when the format or a value needs vsnprintf.
     bool Format(const char* format, va_list args) {
@@ -48,6 +48,10 @@ public:
                 continue;
             }
             ++f;
+            // A leading 0 is the zero-padding flag, not a width.
+            if (*f == '0') {
+                return false;
+            }
             int width = 0;
             while (*f >= '0' && *f <= '9' && width < 100) {
                 width = width * 10 + (*f++ - '0');
@@ -177,7 +181,6 @@ private:
         return PutPadded(negative, first, static_cast<int>(digits + sizeof(digits) - first), width);
     }
 
-    char* out_;
     char* end_;
     char* at_;
 };

@@ -61,7 +61,7 @@ std::vector<double> EdgeValues() {
 
 TEST_F(PrintTextTest, FixedPointTextIsPrintfsForEdgeValues) {
     const char* formats[] = {"%5.2f", "%.2f", "%f", "%.0f", "%.1f", "%.3f", "%8.3f", "%1.2f", "%12.1f", "%.4f",
-                             "%5.2f s", "t=%5.2f|%.0f"};
+                             "%.f",   "%05.2f", "%-7.2f", "%+5.2f", "% 5.2f", "%#.0f", "%5.2f s", "t=%5.2f|%.0f"};
     for (double value : EdgeValues()) {
         for (const char* format : formats) {
             ExpectAsPrintf(format, value, value);
@@ -99,6 +99,9 @@ TEST_F(PrintTextTest, IntegersTextsAndEveryOtherFormatAreAsPrintf) {
         // Formats the status display does not use: flags, precision,
         // length, other conversions.
         ExpectAsPrintf("%-6d|%06d|%+d|% d", n, n, n, n);
+        ExpectAsPrintf("%06d", n);
+        ExpectAsPrintf("%0d|%+d", n, n);
+        ExpectAsPrintf("% d", n);
         ExpectAsPrintf("%.3d|%x|%u", n, n, static_cast<unsigned>(n));
         ExpectAsPrintf("%ld|%hd", static_cast<long>(n), n);
     }
