@@ -248,8 +248,8 @@ void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[k
 // bullet can overlap it.
 void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&guards)[kGuardPoolSize],
                   StageStatus& status) {
-    // The 21 guards first: most frames have none, and then the 301 bullets
-    // need not be read.
+    // The 21 guards first: with none live, the 301 bullets need not be
+    // read.
     if (!AnyLive(guards)) {
         return;
     }
