@@ -24,6 +24,7 @@
 #include "platform/core/device.h"
 #include "platform/core/quad_corners.h"
 #include "platform/record/record.h"
+#include "stage/free_slots.h"
 #include "stage/stage_scene.h"
 
 namespace {
@@ -192,6 +193,44 @@ void BM_StageStepAtPeakLoad(benchmark::State& state) { RunSteps(state, false); }
 void BM_StageStepAtPeakLoadTraced(benchmark::State& state) { RunSteps(state, true); }
 BENCHMARK(BM_StageStepAtPeakLoad)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StageStepAtPeakLoadTraced)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Where a peak step's time goes: the collision, update and draw passes,
+// each timed on its own on freshly filled pools (trace off), in one frame's
+// slot hints as the step runs them. The step also runs the timelines, the
+// music, the input poll and the status display, which take little.
+void BM_StagePassesAtPeakLoad(benchmark::State& state) {
+    Record::Reset();
+    Record::SetTracing(false);
+    SelectedCharacter = 2;
+    std::srand(1);
+    auto stage = std::make_unique<StageScene>();
+    stage->status.frameCount = 1000;
+    std::vector<double> passes[3];
+    int round = 0;
+    for (auto _ : state) {
+        double total = 0.0;
+        for (int pass = 0; pass < 3; ++pass) {
+            FillPools(*stage, round++);
+            const FrameSlotHints hints;
+            const double start = NowNs();
+            if (pass == 0) {
+                stage->ResolveCollisions();
+            } else if (pass == 1) {
+                stage->UpdateObjects();
+            } else {
+                stage->Draw();
+            }
+            const double ns = NowNs() - start;
+            passes[pass].push_back(ns);
+            total += ns;
+        }
+        state.SetIterationTime(total * 1e-9);
+    }
+    state.counters["collisions_median_ns"] = Median(passes[0]);
+    state.counters["update_median_ns"] = Median(passes[1]);
+    state.counters["draw_median_ns"] = Median(passes[2]);
+}
+BENCHMARK(BM_StagePassesAtPeakLoad)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

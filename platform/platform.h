@@ -75,11 +75,14 @@ namespace PlatSprite {
 PlatHandle Create(int maxQuads, int stages, int sort);
 void SetTexture(PlatHandle sprite, int stage, PlatHandle texture);
 void ClearQueue(PlatHandle sprite);
-void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour, int stages);
+// Rectangles by reference: by value their four floats travel in two vector
+// registers that both sides pack and unpack through memory, a large part of
+// the cost of a record of the draw pass.
+void QueueQuad(PlatHandle sprite, const PlatRect& dst, float z, const PlatRect& src, std::uint32_t colour, int stages);
 // angle in 65536ths of a turn, about the quad's centre
-void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
+void QueueQuadRotated(PlatHandle sprite, const PlatRect& dst, float z, const PlatRect& src, std::uint32_t colour,
                       std::int32_t angle, int stages);
-void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
+void QueueQuadRotated3(PlatHandle sprite, const PlatRect& dst, float z, const PlatRect& src, std::uint32_t colour,
                        std::int32_t angleX, std::int32_t angleY, std::int32_t angleZ, int stages);
 void FlushQueue(PlatHandle sprite);
 void Render(PlatHandle sprite);

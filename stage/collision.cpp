@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "stage/free_slots.h"
 #include "stage/stage_scene.h"
@@ -73,8 +74,14 @@ public:
         if (!std::isfinite(x) || !std::isfinite(y)) {
             return;
         }
-        const Span columns = Columns(x - reachX - 1.0, x + reachX + 1.0);
-        const Span rows = Rows(y - reachY - 1.0, y + reachY + 1.0);
+        const double left = x - reachX - 1.0;
+        const double right = x + reachX + 1.0;
+        const double top = y - reachY - 1.0;
+        const double bottom = y + reachY + 1.0;
+        entered_ = Box{std::min(entered_.left, left), std::max(entered_.right, right), std::min(entered_.top, top),
+                       std::max(entered_.bottom, bottom)};
+        const Span columns = Columns(left, right);
+        const Span rows = Rows(top, bottom);
         for (int r = rows.first; r <= rows.last; ++r) {
             for (int c = columns.first; c <= columns.last; ++c) {
                 cells_[r][c].words[slot / 64] |= std::uint64_t{1} << (slot % 64);
@@ -84,7 +91,7 @@ public:
 
     Slots Near(double x, double y, double reachX, double reachY) const {
         Slots near;
-        if (!std::isfinite(x) || !std::isfinite(y)) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !entered_.Meets(x - reachX, x + reachX, y - reachY, y + reachY)) {
             return near;
         }
         const Span columns = Columns(x - reachX, x + reachX);
@@ -101,7 +108,7 @@ public:
 
     // The slots entered in the cell of one point.
     Slots At(double x, double y) const {
-        if (!std::isfinite(x) || !std::isfinite(y)) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !entered_.Meets(x, x, y, y)) {
             return Slots{};
         }
         return cells_[Index((y - kTop) / kCell, kRows)][Index((x - kLeft) / kCell, kColumns)];
@@ -132,6 +139,17 @@ private:
         int first;
         int last;
     };
+    // What the entered records cover, as they were entered, pixel and all:
+    // a look-up that misses it finds nothing without reading a cell.
+    struct Box {
+        double left;
+        double right;
+        double top;
+        double bottom;
+        bool Meets(double fromX, double toX, double fromY, double toY) const {
+            return toX >= left && fromX <= right && toY >= top && fromY <= bottom;
+        }
+    };
     // Positions are finite here, so clamping first keeps the conversion in
     // range.
     static int Index(double cells, int count) {
@@ -144,7 +162,9 @@ private:
         return {Index((from - kTop) / kCell, kRows), Index((to - kTop) / kCell, kRows)};
     }
 
+    static constexpr double kNowhere = std::numeric_limits<double>::infinity();
     Slots cells_[kRows][kColumns] = {};
+    Box entered_{kNowhere, -kNowhere, kNowhere, -kNowhere};
 };
 
 // How far apart two centres may lie on one axis for sizes a and b, as the
@@ -152,21 +172,26 @@ private:
 // record of that pool.
 double Reach(std::int32_t a, std::int32_t b) { return static_cast<double>((std::int64_t{a} + b) / 2); }
 
+// The widest and the tallest hit box among some records.
 struct HitBox {
-    bool any = false;  // no live record, no size
+    bool any = false;  // no record, no size
     std::int32_t w = 0;
     std::int32_t h = 0;
+
+    template <typename R>
+    void Include(const R& r) {
+        w = any ? std::max(w, r.hitW) : r.hitW;
+        h = any ? std::max(h, r.hitH) : r.hitH;
+        any = true;
+    }
 };
 
-// The widest and the tallest hit box among the live records of a pool.
 template <typename R, int N>
 HitBox LargestLive(const R (&pool)[N]) {
     HitBox largest;
     for (const R& r : pool) {
         if (r.active != 0) {
-            largest.w = largest.any ? std::max(largest.w, r.hitW) : r.hitW;
-            largest.h = largest.any ? std::max(largest.h, r.hitH) : r.hitH;
-            largest.any = true;
+            largest.Include(r);
         }
     }
     return largest;
@@ -187,17 +212,18 @@ bool AnyLive(const R (&pool)[N]) {
 // enemy and adds none (a kill spawns items, bullets and actors), it only
 // takes one away, and a killed enemy still in its cell is passed over as
 // inactive. Shots, which a hit can add (a kind-8 burst), are read as they
-// stand, each looked up with its own size.
+// stand, each looked up with its own size and the largest enemy's.
 void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[kEnemyPoolSize]) {
-    const HitBox largest = LargestLive(enemies);
-    if (!largest.any) {
-        return;
-    }
     CellGrid<kEnemyPoolSize> grid;
+    HitBox largest;
     for (int e = 0; e < kEnemyPoolSize; ++e) {
         if (enemies[e].active != 0) {
             grid.Enter(e, enemies[e].x, enemies[e].y, 0.0, 0.0);
+            largest.Include(enemies[e]);
         }
+    }
+    if (!largest.any) {
+        return;
     }
     for (int i = 0; i < kPlayerShotPoolSize; ++i) {
         PlayerShot& shot = shots[i];
@@ -222,8 +248,13 @@ void ShotsOnEnemies(PlayerShot (&shots)[kPlayerShotPoolSize], Enemy (&enemies)[k
 // bullet can overlap it.
 void GuardBullets(EnemyBullet (&bullets)[kEnemyBulletPoolSize], const Guard (&guards)[kGuardPoolSize],
                   StageStatus& status) {
+    // The 21 guards first: with none live, the 301 bullets need not be
+    // read.
+    if (!AnyLive(guards)) {
+        return;
+    }
     const HitBox largest = LargestLive(bullets);
-    if (!largest.any || !AnyLive(guards)) {
+    if (!largest.any) {
         return;
     }
     CellGrid<kGuardPoolSize> grid;

@@ -1,5 +1,7 @@
 // The playing field, drawn once per frame record by record, and the status
 // display written over it.
+#include <algorithm>
+
 #include "common/globals.h"
 #include "common/numeric.h"
 #include "stage/stage_scene.h"
@@ -12,47 +14,43 @@ constexpr int kBlendAdditive = 2;
 
 std::uint32_t ColourOf(std::int32_t alpha) { return (static_cast<std::uint32_t>(alpha) << 24) | 0xFFFFFFu; }
 
-// What every record gives the draw pass.
-struct QuadOf {
-    PlatRect dst;
-    PlatRect src;
-    std::uint32_t colour;
-};
+// What every record gives the draw pass: its destination, centred on its
+// position, and its source cell.
+template <typename Record>
+PlatRect DestinationOf(const Record& r) {
+    return PlatRect{static_cast<float>(r.x - HalfOf(r.drawW)), static_cast<float>(r.y - HalfOf(r.drawH)),
+                    static_cast<float>(r.drawW), static_cast<float>(r.drawH)};
+}
 
 template <typename Record>
-QuadOf MakeQuad(const Record& r) {
-    QuadOf q;
-    q.dst = PlatRect{static_cast<float>(r.x - HalfOf(r.drawW)), static_cast<float>(r.y - HalfOf(r.drawH)),
-                     static_cast<float>(r.drawW), static_cast<float>(r.drawH)};
-    q.src = PlatRect{static_cast<float>(r.srcX), static_cast<float>(r.srcY), static_cast<float>(r.srcW),
-                     static_cast<float>(r.srcH)};
-    q.colour = ColourOf(r.alpha);
-    return q;
+PlatRect SourceOf(const Record& r) {
+    return PlatRect{static_cast<float>(r.srcX), static_cast<float>(r.srcY), static_cast<float>(r.srcW),
+                    static_cast<float>(r.srcH)};
 }
 
 // One record on screen at once: clear, queue its one quad, flush, render.
+// The quad's values are worked out after the clear, so that nothing of
+// them has to outlive a call.
 template <typename Record>
 void DrawRotated(PlatHandle sprite, const Record& r, std::int32_t angle) {
-    const QuadOf q = MakeQuad(r);
     PlatSprite::ClearQueue(sprite);
-    PlatSprite::QueueQuadRotated(sprite, q.dst, kDepth, q.src, q.colour, angle, 1);
+    PlatSprite::QueueQuadRotated(sprite, DestinationOf(r), kDepth, SourceOf(r), ColourOf(r.alpha), angle, 1);
     PlatSprite::FlushQueue(sprite);
     PlatSprite::Render(sprite);
 }
 
 template <typename Record>
 void DrawPlain(PlatHandle sprite, const Record& r) {
-    const QuadOf q = MakeQuad(r);
     PlatSprite::ClearQueue(sprite);
-    PlatSprite::QueueQuad(sprite, q.dst, kDepth, q.src, q.colour, 1);
+    PlatSprite::QueueQuad(sprite, DestinationOf(r), kDepth, SourceOf(r), ColourOf(r.alpha), 1);
     PlatSprite::FlushQueue(sprite);
     PlatSprite::Render(sprite);
 }
 
 void DrawRing(PlatHandle sprite, const Actor& a) {
-    const QuadOf q = MakeQuad(a);
     PlatSprite::ClearQueue(sprite);
-    PlatSprite::QueueQuadRotated3(sprite, q.dst, kDepth, q.src, q.colour, TruncToInt(a.spin), a.spin2, a.spin3, 1);
+    PlatSprite::QueueQuadRotated3(sprite, DestinationOf(a), kDepth, SourceOf(a), ColourOf(a.alpha),
+                                  TruncToInt(a.spin), a.spin2, a.spin3, 1);
     PlatSprite::FlushQueue(sprite);
     PlatSprite::Render(sprite);
 }
@@ -138,8 +136,16 @@ void DrawPlayerSide(const StageScene& s) {
     }
 }
 
+// The slots of the pool between which the actor pass met the opening fade.
+// Nothing moves between that pass and the fade's second drawing over the
+// frame picture, so the second drawing reads only this stretch again.
+struct FadeSlots {
+    int first = kActorPoolSize;
+    int last = -1;
+};
+
 // Enemies alpha; enemy bullets and actors additive.
-void DrawEnemySide(const StageScene& s) {
+FadeSlots DrawEnemySide(const StageScene& s) {
     for (const Enemy& enemy : s.enemies) {
         if (enemy.active != 0) {
             DrawRotated(s.SpriteOf(EnemyPictureOf(enemy.kind)), enemy, TruncToInt(enemy.spin));
@@ -151,7 +157,9 @@ void DrawEnemySide(const StageScene& s) {
             DrawRotated(s.SpriteOf(kPicBullet), bullet, bullet.spin);
         }
     }
-    for (const Actor& actor : s.actors) {
+    FadeSlots fades;
+    for (int slot = 0; slot < kActorPoolSize; ++slot) {
+        const Actor& actor = s.actors[slot];
         if (actor.active == 0) {
             continue;
         }
@@ -161,12 +169,17 @@ void DrawEnemySide(const StageScene& s) {
         } else {
             DrawRotated(sprite, actor, TruncToInt(actor.spin));
         }
+        if (actor.kind == kActorStageFade) {
+            fades.first = std::min(fades.first, slot);
+            fades.last = slot;
+        }
     }
+    return fades;
 }
 
 // The frame picture over the field; its black parts are keyed out. The
 // opening fade then covers the frame picture too.
-void DrawFrameAndFade(const StageScene& s) {
+void DrawFrameAndFade(const StageScene& s, FadeSlots fades) {
     Plat3D::SetBlendMode(kBlendAlpha);
     const PlatHandle frame = s.SpriteOf(kPicFrame);
     const PlatRect screen{0.0f, 0.0f, static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight)};
@@ -174,7 +187,8 @@ void DrawFrameAndFade(const StageScene& s) {
     PlatSprite::QueueQuad(frame, screen, kDepth, screen, 0xFFFFFFFFu, 1);
     PlatSprite::FlushQueue(frame);
     PlatSprite::Render(frame);
-    for (const Actor& actor : s.actors) {
+    for (int slot = fades.first; slot <= fades.last; ++slot) {
+        const Actor& actor = s.actors[slot];
         if (actor.active != 0 && actor.kind == kActorStageFade) {
             DrawRotated(s.SpriteOf(kPicFade), actor, TruncToInt(actor.spin));
         }
@@ -252,8 +266,8 @@ void StageScene::Draw() {
     Plat3D::SetBlendMode(kBlendAdditive);
     Plat3D::BeginScene();
     DrawPlayerSide(*this);
-    DrawEnemySide(*this);
-    DrawFrameAndFade(*this);
+    const FadeSlots fades = DrawEnemySide(*this);
+    DrawFrameAndFade(*this, fades);
     Plat3D::EndScene();
 }
 

@@ -27,6 +27,9 @@ PlatHandle NextHandle();
 // textures thousands of times, so a lookup is two array reads: the handle's
 // page of kPageSize slots, then its slot. A page goes when its last object
 // does; as handles only rise, pages of long-dead handles never come back.
+// The draw pass makes its four calls on one sprite in a row, and records of
+// one family share their sprite and texture, so the object found last is
+// kept beside the table and a lookup of the same handle is one compare.
 template <typename T>
 class HandleTable {
 public:
@@ -49,16 +52,26 @@ public:
         return h;
     }
     T* Find(PlatHandle handle) const {
+        if (handle == lastHandle_) {
+            return last_;
+        }
         const std::size_t page = handle / kPageSize;
         if (page >= pages_.size() || pages_[page] == nullptr) {
             return nullptr;
         }
-        return pages_[page]->slots[handle % kPageSize].get();
+        T* found = pages_[page]->slots[handle % kPageSize].get();
+        if (found != nullptr) {
+            lastHandle_ = handle;
+            last_ = found;
+        }
+        return found;
     }
     void Remove(PlatHandle handle) {
         if (Find(handle) == nullptr) {
             return;
         }
+        lastHandle_ = kInvalidHandle;
+        last_ = nullptr;
         std::unique_ptr<Page>& page = pages_[handle / kPageSize];
         page->slots[handle % kPageSize].reset();
         --live_;
@@ -83,6 +96,8 @@ public:
     void Clear() {
         pages_.clear();
         live_ = 0;
+        lastHandle_ = kInvalidHandle;
+        last_ = nullptr;
     }
 
 private:
@@ -93,6 +108,9 @@ private:
     };
     std::vector<std::unique_ptr<Page>> pages_;
     int live_ = 0;
+    // Only live objects are kept here, and the invalid handle finds nothing.
+    mutable PlatHandle lastHandle_ = kInvalidHandle;
+    mutable T* last_ = nullptr;
 };
 
 struct Texture {
@@ -226,13 +244,20 @@ void StartupStep(const std::string& utf8);
 // Announces a call to the device (the record device keeps it as its trace):
 // the call's name, its first handle, its other numbers in call order and
 // its text. When the device wants no notes the numbers are not even
-// gathered, so the calls of the draw pass cost only what they do.
+// gathered, and the gathering is kept out of line, so the calls of the draw
+// pass cost only what they do. Out of line but not cold: the tests run with
+// the trace on, and GCC builds a cold function for size.
+template <typename... Numbers>
+[[gnu::noinline]] void NoteNumbers(const char* op, PlatHandle handle, const char* text, Numbers... numbers) {
+    const double args[sizeof...(numbers) + 1] = {static_cast<double>(numbers)...};
+    Device::NoteCall(op, handle, sizeof...(numbers) == 0 ? nullptr : args, static_cast<int>(sizeof...(numbers)),
+                     text);
+}
+
 template <typename... Numbers>
 inline void NoteWithText(const char* op, PlatHandle handle, const char* text, Numbers... numbers) {
-    if (Device::gNoteCalls) {
-        const double args[sizeof...(numbers) + 1] = {static_cast<double>(numbers)...};
-        Device::NoteCall(op, handle, sizeof...(numbers) == 0 ? nullptr : args, static_cast<int>(sizeof...(numbers)),
-                         text);
+    if (Device::gNoteCalls) [[unlikely]] {
+        NoteNumbers(op, handle, text, numbers...);
     }
 }
 

@@ -98,7 +98,9 @@ void SetSoundVolume(std::uint32_t sound, float volume0to100);
 void DestroySound(std::uint32_t sound);
 
 void PollInput();
-bool KeyDown(int directInputCode);
+// The state of every key at the last PollInput, by DirectInput code, in one
+// call: true while held.
+void ReadKeys(bool keys[256]);
 // Fills pad from joystick index; false (and pad all zeros) when none.
 bool ReadJoystick(int index, PadState* pad);
 

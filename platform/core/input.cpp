@@ -23,9 +23,7 @@ void Poll() {
     Note("PlatInput::Poll", kInvalidHandle);
     State& s = S();
     Device::PollInput();
-    for (int code = 0; code < 256; ++code) {
-        s.keys[code] = Device::KeyDown(code);
-    }
+    Device::ReadKeys(s.keys);
     PadState pad{};
     s.padPresent = Device::ReadJoystick(0, &pad);
     s.pad = s.padPresent ? pad : PadState{};

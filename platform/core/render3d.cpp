@@ -1,5 +1,6 @@
 // Present, clear, scene brackets, blend state, the depth surface and the
 // GDI-style text blocks.
+#include <bit>
 #include <cstdio>
 #include <string_view>
 
@@ -25,6 +26,174 @@ const std::string& FaceName(State& s, const char* face) {
         known = s.textFaceNames.emplace(face, Shown(face)).first;
     }
     return known->second;
+}
+
+// The status display prints its gauge and score every frame, and the C
+// library's formatting is most of that text's cost. Formats made only of
+// plain bytes, %%, %s, %c, %d with a width and %f with a width and a
+// precision of at most 3 are written here, byte for byte as vsnprintf would
+// write them; any other format, and any value this cannot write exactly,
+// goes to vsnprintf.
+class TextFormatter {
+public:
+    TextFormatter(char* out, std::size_t size) : end_(out + size - 1), at_(out) {}
+
+    // False when the format or a value needs vsnprintf.
+    bool Format(const char* format, va_list args) {
+        for (const char* f = format; *f != '\0'; ++f) {
+            if (*f != '%') {
+                if (!Put(*f)) {
+                    return false;
+                }
+                continue;
+            }
+            ++f;
+            // A leading 0 is the zero-padding flag, not a width.
+            if (*f == '0') {
+                return false;
+            }
+            int width = 0;
+            while (*f >= '0' && *f <= '9' && width < 100) {
+                width = width * 10 + (*f++ - '0');
+            }
+            int precision = -1;
+            if (*f == '.') {
+                ++f;
+                precision = 0;
+                while (*f >= '0' && *f <= '9' && precision < 100) {
+                    precision = precision * 10 + (*f++ - '0');
+                }
+            }
+            bool ok = false;
+            switch (*f) {
+                case '%': ok = width == 0 && precision < 0 && Put('%'); break;
+                case 's': ok = width == 0 && precision < 0 && PutText(va_arg(args, const char*)); break;
+                case 'c': ok = width == 0 && precision < 0 && Put(static_cast<char>(va_arg(args, int))); break;
+                case 'd': ok = precision < 0 && PutInteger(va_arg(args, int), width); break;
+                case 'f': ok = PutFixed(va_arg(args, double), width, precision < 0 ? 6 : precision); break;
+                default: break;
+            }
+            if (!ok) {
+                return false;
+            }
+        }
+        *at_ = '\0';
+        return true;
+    }
+
+private:
+    bool Put(char c) {
+        if (at_ == end_) {
+            return false;
+        }
+        *at_++ = c;
+        return true;
+    }
+    bool PutText(const char* text) {
+        if (text == nullptr) {
+            return false;
+        }
+        for (; *text != '\0'; ++text) {
+            if (!Put(*text)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // digits: the number's decimal digits, most significant first.
+    bool PutPadded(bool negative, const char* digits, int count, int width) {
+        for (int pad = width - count - (negative ? 1 : 0); pad > 0; --pad) {
+            if (!Put(' ')) {
+                return false;
+            }
+        }
+        if (negative && !Put('-')) {
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!Put(digits[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool PutInteger(int value, int width) {
+        const bool negative = value < 0;
+        std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                                           : static_cast<std::uint64_t>(value);
+        char digits[24];
+        char* first = digits + sizeof(digits);
+        do {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        return PutPadded(negative, first, static_cast<int>(digits + sizeof(digits) - first), width);
+    }
+    // The value times 10^precision, rounded to the nearest integer and on a
+    // tie to the even one, worked out exactly from the double's bits: its
+    // mantissa m and exponent e, |value| = m * 2^e.
+    bool PutFixed(double value, int width, int precision) {
+        constexpr double kLargest = 2147483648.0;
+        if (precision > 3 || !(value > -kLargest && value < kLargest)) {
+            return false;
+        }
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        const bool negative = (bits >> 63) != 0;
+        const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+        std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+        int exponent = -1074;
+        if (biased != 0) {
+            mantissa |= std::uint64_t{1} << 52;
+            exponent = biased - 1075;
+        }
+        std::uint64_t scale = 1;
+        for (int i = 0; i < precision; ++i) {
+            scale *= 10;
+        }
+        // m < 2^53 and 10^precision < 2^10, so m * 10^precision < 2^63; and
+        // below 2^31, e is at most -22. From a shift of 64 on, the rest is
+        // under half a unit and the value rounds to 0.
+        const std::uint64_t scaled = mantissa * scale;
+        const int shift = -exponent;
+        std::uint64_t units = 0;
+        if (shift < 64) {
+            units = scaled >> shift;
+            const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            if (rest > half || (rest == half && (units & 1) != 0)) {
+                ++units;
+            }
+        }
+        // Written from the last digit back: the decimals, the point, the
+        // whole part.
+        char digits[32];
+        char* first = digits + sizeof(digits);
+        for (int i = 0; i < precision; ++i, units /= 10) {
+            *--first = static_cast<char>('0' + units % 10);
+        }
+        if (precision > 0) {
+            *--first = '.';
+        }
+        do {
+            *--first = static_cast<char>('0' + units % 10);
+            units /= 10;
+        } while (units != 0);
+        return PutPadded(negative, first, static_cast<int>(digits + sizeof(digits) - first), width);
+    }
+
+    char* end_;
+    char* at_;
+};
+
+// What PrintText's format and arguments come to, cut to the buffer.
+void FormatText(char* text, std::size_t size, const char* format, va_list args) {
+    va_list fast;
+    va_copy(fast, args);
+    const bool formatted = TextFormatter(text, size).Format(format, fast);
+    va_end(fast);
+    if (!formatted) {
+        std::vsnprintf(text, size, format, args);
+    }
 }
 
 }  // namespace
@@ -163,7 +332,7 @@ void PrintText(int x, int y, std::uint32_t colour, std::uint32_t background, con
     if (format != nullptr) {
         va_list args;
         va_start(args, format);
-        std::vsnprintf(text, sizeof(text), format, args);
+        FormatText(text, sizeof(text), format, args);
         va_end(args);
     }
     NoteWithText("Plat3D::PrintText", kInvalidHandle, text, x, y, colour, background);

@@ -47,12 +47,17 @@ struct Turn {
 constexpr int kTurnSlotBits = 12;
 Turn gTurns[1 << kTurnSlotBits];
 
+// Out of line: a frame works out only a handful of new turns.
+[[gnu::noinline, gnu::cold]] void WorkOut(Turn& turn, std::int32_t angle) {
+    turn.angle = angle;
+    turn.c = std::cos(Radians(angle));
+    turn.s = std::sin(Radians(angle));
+}
+
 inline const Turn& TurnOf(std::int32_t angle) {
     Turn& turn = gTurns[(static_cast<std::uint32_t>(angle) * 0x9E3779B1u) >> (32 - kTurnSlotBits)];
-    if (turn.angle != angle) {
-        turn.angle = angle;
-        turn.c = std::cos(Radians(angle));
-        turn.s = std::sin(Radians(angle));
+    if (turn.angle != angle) [[unlikely]] {
+        WorkOut(turn, angle);
     }
     return turn;
 }
@@ -130,7 +135,7 @@ void ClearQueue(PlatHandle sprite) {
     }
 }
 
-void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour, int stages) {
+void QueueQuad(PlatHandle sprite, const PlatRect& dst, float z, const PlatRect& src, std::uint32_t colour, int stages) {
     Note("PlatSprite::QueueQuad", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour, stages);
     if (Quad* quad = QueueBuffer(sprite)) {
         PlaceTexels(quad->corners, src, colour);
@@ -144,7 +149,7 @@ void QueueQuad(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint
 }
 
 // Positive angles turn clockwise on screen (y grows downwards).
-void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
+void QueueQuadRotated(PlatHandle sprite, const PlatRect& dst, float z, const PlatRect& src, std::uint32_t colour,
                       std::int32_t angle, int stages) {
     Note("PlatSprite::QueueQuadRotated", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
          angle, stages);
@@ -161,7 +166,7 @@ void QueueQuadRotated(PlatHandle sprite, PlatRect dst, float z, PlatRect src, st
 // the y axis, then angleZ about the z axis (the same turn as
 // QueueQuadRotated), and projected orthographically by dropping z: a quarter
 // turn about x or y shows the quad edge-on.
-void QueueQuadRotated3(PlatHandle sprite, PlatRect dst, float z, PlatRect src, std::uint32_t colour,
+void QueueQuadRotated3(PlatHandle sprite, const PlatRect& dst, float z, const PlatRect& src, std::uint32_t colour,
                        std::int32_t angleX, std::int32_t angleY, std::int32_t angleZ, int stages) {
     Note("PlatSprite::QueueQuadRotated3", sprite, dst.x, dst.y, dst.w, dst.h, z, src.x, src.y, src.w, src.h, colour,
          angleX, angleY, angleZ, stages);

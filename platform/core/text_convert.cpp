@@ -42,6 +42,12 @@ public:
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             return out + AsciiOnly(in, left);
         }
+        // The status display's score ends in the same kanji every frame.
+        if (lastIn_ == in) {
+            return out + lastOut_;
+        }
+        lastIn_.assign(in, left);
+        const std::size_t before = out.size();
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in);
         char buffer[256];
@@ -61,6 +67,7 @@ public:
                 iconv(cd_, nullptr, nullptr, nullptr, nullptr);
             }
         }
+        lastOut_.assign(out, before);
         return out;
     }
 
@@ -78,6 +85,10 @@ private:
         return out;
     }
     iconv_t cd_;
+    // The text after the ASCII start of the last text converted, and what
+    // it became.
+    std::string lastIn_;
+    std::string lastOut_;
 };
 
 void AppendUtf8(std::string* out, std::uint32_t cp) {

@@ -76,9 +76,8 @@ struct State {
     std::size_t traceLimit = kDefaultTraceLimit;
 };
 
-// A plain global, so that the thousands of calls a frame makes (the input
-// poll reads every key) reach it without a guard; nothing calls the device
-// before main.
+// A plain global, so that the thousands of calls a frame makes reach it
+// without a guard; nothing calls the device before main.
 State gRecord;
 State& R() { return gRecord; }
 
@@ -402,9 +401,7 @@ void PollInput() {
     r.polledPad = r.joystick ? r.scriptedPad : PadState{};
 }
 
-bool KeyDown(int directInputCode) {
-    return directInputCode >= 0 && directInputCode < 256 && R().polledKeys[directInputCode];
-}
+void ReadKeys(bool keys[256]) { std::memcpy(keys, R().polledKeys, sizeof(R().polledKeys)); }
 
 bool ReadJoystick(int index, PadState* pad) {
     if (pad == nullptr) {

@@ -257,17 +257,16 @@ void PollInput() {
     SdlInternal::AdvanceKeyScript(SdlInternal::PresentedFrames());
 }
 
-bool KeyDown(int directInputCode) {
-    if (SdlInternal::ScriptedKeyDown(directInputCode)) {
-        return true;
-    }
-    SDL_Scancode code = SdlDevice::ScancodeForKey(directInputCode);
-    if (code == SDL_SCANCODE_UNKNOWN) {
-        return false;
+// A key is down when the test hook's script holds it or its own key is held.
+void ReadKeys(bool keys[256]) {
+    for (int code = 0; code < 256; ++code) {
+        keys[code] = SdlInternal::ScriptedKeyDown(code);
     }
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    return code < count && state[code] != 0;
+    for (const KeyPair& k : kKeys) {
+        keys[k.directInput] = keys[k.directInput] || (k.scancode < count && state[k.scancode] != 0);
+    }
 }
 
 bool ReadJoystick(int index, PadState* pad) {

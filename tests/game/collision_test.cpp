@@ -368,6 +368,36 @@ TEST_F(CollisionTest, ShotFindsTheEnemyWhereverTheyMeet) {
     }
 }
 
+// Records far apart on both axes: a look-up between them, inside what they
+// cover together, finds neither; one at either end finds that one.
+TEST_F(CollisionTest, LookUpsBetweenFarApartRecordsFindOnlyWhatTheyMeet) {
+    stage->player.active = 0;
+    Enemy& nearCorner = PlaceEnemy(1, 320.0, 40.0);
+    Enemy& farCorner = PlaceEnemy(7, 760.0, 560.0);
+    PlaceShot(0, 540.0, 300.0, 3);
+    PlaceShot(1, 760.0, 580.0, 3);
+    PlaceShot(2, 300.0, 40.0, 3);
+    PlaceShot(3, 760.0, 580.01, 3);
+    stage->ResolveCollisions();
+    EXPECT_EQ(nearCorner.hp, 97);
+    EXPECT_EQ(farCorner.hp, 97);
+
+    SetUp();
+    stage->player.active = 0;
+    Guard& left = PlaceGuard(0, 300.0, 50.0);
+    Guard& right = PlaceGuard(3, 780.0, 550.0);
+    left.hitW = right.hitW = left.hitH = right.hitH = 40;
+    EnemyBullet& between = PlaceBullet(10, 540.0, 300.0);
+    EnemyBullet& atLeft = PlaceBullet(11, 276.0, 26.0);
+    EnemyBullet& atRight = PlaceBullet(12, 804.0, 574.0);
+    EnemyBullet& pastRight = PlaceBullet(13, 804.01, 574.0);
+    stage->ResolveCollisions();
+    EXPECT_EQ(between.active, 1);
+    EXPECT_EQ(atLeft.active, 0);
+    EXPECT_EQ(atRight.active, 0);
+    EXPECT_EQ(pastRight.active, 1);
+}
+
 TEST_F(CollisionTest, GuardFindsTheBulletWhereverTheyMeet) {
     // Bullet 8 x 8 and a burst field's 400 x 400: up to 204 apart.
     const PairCase cases[] = {

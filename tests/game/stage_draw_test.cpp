@@ -210,6 +210,28 @@ TEST_F(DrawTest, StageFadeDrawnUnderAndOverTheFrame) {
                                                     static_cast<double>(0xFAFFFFFFu), 1, 1}));
 }
 
+// Fades in several slots, other actors between and after them: the second
+// drawing takes every fade again, in slot order, and nothing else.
+TEST_F(DrawTest, EveryStageFadeIsDrawnAgainInSlotOrder) {
+    PlaceActor(0, kActorSpark, 10.0, 10.0);
+    PlaceActor(3, kActorStageFade, 400.0, 300.0).alpha = 30;
+    PlaceActor(5, kActorExplosion, 20.0, 20.0);
+    PlaceActor(7, kActorStageFade, 400.0, 300.0).alpha = 70;
+    PlaceActor(9, kActorStageFade, 400.0, 300.0).active = 0;
+    PlaceActor(200, kActorFallingStreak, 30.0, 30.0);
+    Draw();
+    const auto quads = Queued();
+    ASSERT_EQ(quads.size(), 8u);
+    EXPECT_EQ(quads[5].second, Sprite(kPicFrame));
+    EXPECT_EQ(quads[6].second, Sprite(kPicFade));
+    EXPECT_EQ(quads[7].second, Sprite(kPicFade));
+    const auto rotated = Record::TraceOf("PlatSprite::QueueQuadRotated");
+    ASSERT_EQ(rotated.size(), 7u);
+    EXPECT_EQ(rotated[5].args, rotated[1].args) << "slot 3 first";
+    EXPECT_EQ(rotated[6].args, rotated[3].args) << "then slot 7";
+    EXPECT_NE(rotated[5].args, rotated[6].args);
+}
+
 TEST_F(DrawTest, UnknownEnemyKindsShowTheDefaultPicture) {
     for (int kind : {0, 16, 100, 106}) {
         S().enemies[0].active = 1;

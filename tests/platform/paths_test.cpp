@@ -59,6 +59,15 @@ TEST(TextConvert, AsciiStaysAsciiAndTrailBytesStayInTheirCharacters) {
     EXPECT_EQ(Core::Cp932ToUtf8(("[  1234]" + so).c_str()), "[  1234]" + soUtf8);
     EXPECT_EQ(Core::Cp932ToUtf8((ascii + so + ascii).c_str()), ascii + soUtf8 + ascii);
     EXPECT_EQ(Core::Cp932ToUtf8(("x" + so + "\\" + so).c_str()), "x" + soUtf8 + "\\" + soUtf8);
+    // The converter keeps its last non-ASCII ending: the same ending after
+    // other starts, endings that differ by a byte, and a damaged one again.
+    EXPECT_EQ(Core::Cp932ToUtf8(("[    12]" + so).c_str()), "[    12]" + soUtf8);
+    EXPECT_EQ(Core::Cp932ToUtf8(("[    13]" + so).c_str()), "[    13]" + soUtf8);
+    EXPECT_EQ(Core::Cp932ToUtf8(("[    13]" + so + "a").c_str()), "[    13]" + soUtf8 + "a");
+    EXPECT_EQ(Core::Cp932ToUtf8((so + so).c_str()), soUtf8 + soUtf8);
+    const std::string damaged = Core::Cp932ToUtf8("a\x82");
+    EXPECT_EQ(Core::Cp932ToUtf8("a\x82"), damaged);
+    EXPECT_EQ(Core::Cp932ToUtf8(("b" + so).c_str()), "b" + soUtf8);
 }
 
 class PathLoadTest : public TestSupport::RecordTest {};

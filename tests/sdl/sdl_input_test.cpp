@@ -168,6 +168,27 @@ TEST_F(SdlInput, ScriptedKeysFollowPresentedFrames) {
     EXPECT_EQ(escape, (std::vector<bool>{false, false, false, false, true, true}));
 }
 
+// The keyboard is read in one pass over the key table at each poll. SDL
+// offers no way to hold a key without a real keyboard, so the test writes
+// SDL's own state array, which is what a key press updates.
+TEST_F(SdlInput, HeldKeysAreReadByTheirScancodes) {
+    int count = 0;
+    Uint8* state = const_cast<Uint8*>(SDL_GetKeyboardState(&count));
+    ASSERT_GT(count, SDL_SCANCODE_LEFT);
+    state[SDL_SCANCODE_Z] = 1;
+    state[SDL_SCANCODE_LEFT] = 1;
+    PlatInput::Poll();
+    EXPECT_TRUE(PlatInput::IsKeyDown(kKeyZ));
+    EXPECT_TRUE(PlatInput::IsKeyDown(kKeyLeft));
+    EXPECT_FALSE(PlatInput::IsKeyDown(kKeyX));
+    EXPECT_FALSE(PlatInput::IsKeyDown(kKeyRight));
+    state[SDL_SCANCODE_Z] = 0;
+    state[SDL_SCANCODE_LEFT] = 0;
+    PlatInput::Poll();
+    EXPECT_FALSE(PlatInput::IsKeyDown(kKeyZ));
+    EXPECT_FALSE(PlatInput::IsKeyDown(kKeyLeft));
+}
+
 TEST_F(SdlInput, KeyDownMessagesCarryVirtualKeys) {
     sdltest::gVirtualKeys.clear();
     for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_z, SDLK_LEFT}) {

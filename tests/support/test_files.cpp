@@ -157,9 +157,12 @@ std::vector<std::uint8_t> WavBytes(int samples) {
     return out;
 }
 
+// Built at its full size first: growing a short vector here sets off a false
+// -Wstringop-overread in GCC 12 once the tests link with LTO.
 std::vector<std::uint8_t> OggLikeBytes() {
-    std::vector<std::uint8_t> out = {'O', 'g', 'g', 'S', 0, 2};
-    out.resize(64, 0);
+    std::vector<std::uint8_t> out(64, 0);
+    const std::uint8_t head[] = {'O', 'g', 'g', 'S', 0, 2};
+    std::copy(std::begin(head), std::end(head), out.begin());
     return out;
 }
 
