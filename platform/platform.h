@@ -41,7 +41,8 @@ bool PumpMessages(int flags);
 // Returns once 1/fps s has passed since its previous return.
 int WaitFrame(int fps);
 void RequestExit();
-// Releases every resource still alive, writes the leak report.
+// Releases every resource still alive, writes the leak report. Returns 1
+// when the last StartDevices failed, else 0: the process's exit status.
 std::uint32_t Shutdown();
 }  // namespace Plat
 

@@ -118,6 +118,7 @@ void Reset() {
     s.surfaces.Clear();
     s.settings = Settings{};
     s.started = false;
+    s.startFailed = false;
     s.exitRequested = false;
     s.inactive = false;
     s.framesRun = 0;
@@ -192,6 +193,7 @@ bool StartDevices() {
     // Before the log is opened: a refused copy must not truncate the log of
     // the copy that runs.
     if (!Core::ClaimSingleCopy()) {
+        s.startFailed = true;
         return false;
     }
     LogOpen();
@@ -204,9 +206,12 @@ bool StartDevices() {
     Core::LogLine("info", line);
     if (!Device::Start(settings)) {
         Core::LogLine("fail", "the devices could not start");
+        std::fprintf(stderr, "%s: not started: the devices could not start\n", appName.c_str());
+        s.startFailed = true;
         return false;
     }
     s.started = true;
+    s.startFailed = false;
     std::srand(Device::RandomSeed());
     Core::LogLine("info", "devices started");
     StartupStep(std::string("graphics started: ") + std::to_string(settings.width) + "x" +
@@ -302,7 +307,9 @@ std::uint32_t Shutdown() {
         s.started = false;
     }
     LogClose();
-    return 0;
+    // The game ends with this value, so a player whose desktop gave it no
+    // window sees the run fail rather than a silent success.
+    return s.startFailed ? 1 : 0;
 }
 
 }  // namespace Plat

@@ -210,9 +210,9 @@ TEST_F(MainLoopTest, EscapeEndsTheLoopAndMainReturnsShutdownsValue) {
     EXPECT_EQ(Core::LiveTextures() + Core::LiveSprites() + Core::LiveSounds() + Core::LiveSurfaces(), 0);
 }
 
-TEST_F(MainLoopTest, FailedStartCreatesNoScene) {
+TEST_F(MainLoopTest, FailedStartCreatesNoSceneAndEndsAsAFailure) {
     Record::SetStartDevicesResult(false);
-    EXPECT_EQ(Run(5), 0u);
+    EXPECT_EQ(Run(5), 1u);
     const std::vector<TraceEntry>& t = Record::Trace();
     ASSERT_EQ(t.size(), 9u);
     EXPECT_EQ(t[7].op, "Plat::StartDevices");

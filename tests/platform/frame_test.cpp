@@ -32,6 +32,20 @@ protected:
     }
 };
 
+// Shutdown's value is the process's exit status: a run whose devices
+// never started must not end as a success, and a later start that works
+// ends well again.
+TEST_F(FrameTest, ShutdownReportsWhetherTheLastStartFailed) {
+    ASSERT_TRUE(Plat::StartDevices());
+    EXPECT_EQ(Plat::Shutdown(), 0u);
+    Record::SetStartDevicesResult(false);
+    EXPECT_FALSE(Plat::StartDevices());
+    EXPECT_EQ(Plat::Shutdown(), 1u);
+    Record::SetStartDevicesResult(true);
+    ASSERT_TRUE(Plat::StartDevices());
+    EXPECT_EQ(Plat::Shutdown(), 0u);
+}
+
 TEST_F(FrameTest, StartDevicesPassesInitsSettingsWithTheAppNameInUtf8) {
     Plat::SetAppName("\x82\x72\x82\x73\x82\x66");  // ＳＴＧ
     Plat::SetScreenMode(800, 600, 1);

@@ -1,7 +1,7 @@
 // The game executable itself on the headless drivers: it starts, shows the
 // title for a few hundred frames, ends through the frame-limit hook and
 // leaves an empty leak report; a second copy started beside it is refused
-// without touching its files.
+// without touching its files; with no window it exits as a failure.
 #include <limits.h>
 #include <sys/wait.h>
 
@@ -46,6 +46,21 @@ TEST(SdlStgSmoke, TitleRunsHeadlessAndExitsCleanly) {
     ASSERT_NE(leaks, std::string::npos) << "the leak report was written at shutdown";
     std::string report = log.substr(leaks, log.find("</ul>", leaks) - leaks);
     EXPECT_EQ(report.find("<li"), std::string::npos) << report;
+}
+
+// A desktop that gives the game no window (here a video driver SDL does
+// not have): the run says why on stderr and in its log and exits non-zero.
+TEST(SdlStgSmoke, NoWindowEndsAsAFailure) {
+    std::string stg = BuildFolder() + "/stg";
+    ASSERT_TRUE(Exists(stg)) << "build the stg target first: " << stg;
+    std::string game = sdltest::EnterTempFolder("sdl_stg_no_window");
+    ASSERT_EQ(RunCommand("cp '" + stg + "' '" + game + "/stg'"), 0);
+    std::string env = "XDG_RUNTIME_DIR='" + game + "' SDL_VIDEODRIVER=no_such_driver SDL_AUDIODRIVER=dummy ";
+    int code = RunCommand("cd / && " + env + "timeout 60 '" + game + "/stg' 2>'" + game + "/err.txt'");
+    std::string err = sdltest::ReadBytes(game + "/err.txt");
+    EXPECT_NE(code, 0) << err;
+    EXPECT_NE(err.find("not started: the devices could not start"), std::string::npos) << err;
+    EXPECT_NE(sdltest::ReadBytes(game + "/debug.html").find("the devices could not start"), std::string::npos);
 }
 
 // Two copies from one folder: the first runs the title for a few seconds,
