@@ -88,6 +88,8 @@ void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uin
 
 // Sound. Effects come from WAV bytes; streams from an Ogg Vorbis file path.
 // 0 on failure.
+// False when the machine gave the game no audio output: then no sound loads.
+bool AudioAvailable();
 bool OggAvailable();
 std::uint32_t CreateEffect(const char* path);
 std::uint32_t CreateStream(const char* path);

@@ -24,6 +24,12 @@ PlatHandle Create(const char* file, bool stream) {
         Core::LogLine("fail", what + Shown(file) + ": not a file name inside the program's folder");
         return kInvalidHandle;
     }
+    // Without audio output no file is read: the file may be fine, so the
+    // log says what is missing.
+    if (!Device::AudioAvailable()) {
+        Core::LogLine("fail", what + Shown(file) + ": not loaded, no audio output");
+        return kInvalidHandle;
+    }
     if (stream && !Device::OggAvailable()) {
         Core::LogLine("fail", what + Shown(file) + ": no Ogg Vorbis decoder");
         return kInvalidHandle;
@@ -101,7 +107,8 @@ bool LoadOggPlayer(const char* library) {
     NoteWithText("PlatSound::LoadOggPlayer", kInvalidHandle, library);
     const bool ok = Device::OggAvailable();
     if (!ok) {
-        Core::LogLine("fail", "Ogg player " + Shown(library) + ": no Ogg Vorbis decoder");
+        Core::LogLine("fail", "Ogg player " + Shown(library) +
+                                  (Device::AudioAvailable() ? ": no Ogg Vorbis decoder" : ": no audio output"));
     }
     return ok;
 }

@@ -59,6 +59,7 @@ struct State {
     bool startResult = true;
     bool textAvailable = true;
     bool oggAvailable = true;
+    bool audioAvailable = true;
     bool started = false;
     std::uint64_t clock = 0;
     std::uint64_t sleepOvershoot = 0;
@@ -336,10 +337,13 @@ void DrawGlyphs(std::uint32_t font, float x, float y, const char* utf8, std::uin
     Bound(&R().texts);
 }
 
-bool OggAvailable() { return R().oggAvailable; }
+bool AudioAvailable() { return R().audioAvailable; }
+
+// As on the SDL device, no decoder is started without audio output.
+bool OggAvailable() { return R().audioAvailable && R().oggAvailable; }
 
 std::uint32_t CreateEffect(const char* path) {
-    if (path == nullptr || !FileStartsWith(path, "RIFF", 8, "WAVE")) {
+    if (!R().audioAvailable || path == nullptr || !FileStartsWith(path, "RIFF", 8, "WAVE")) {
         return 0;
     }
     State& r = R();
@@ -350,7 +354,7 @@ std::uint32_t CreateEffect(const char* path) {
 
 std::uint32_t CreateStream(const char* path) {
     State& r = R();
-    if (!r.oggAvailable || path == nullptr || !FileStartsWith(path, "OggS", 0, nullptr)) {
+    if (!OggAvailable() || path == nullptr || !FileStartsWith(path, "OggS", 0, nullptr)) {
         return 0;
     }
     const std::uint32_t id = r.nextId++;
@@ -500,6 +504,8 @@ void SetStartDevicesResult(bool ok) { R().startResult = ok; }
 void SetTextAvailable(bool available) { R().textAvailable = available; }
 
 void SetOggAvailable(bool available) { R().oggAvailable = available; }
+
+void SetAudioAvailable(bool available) { R().audioAvailable = available; }
 
 void SetFileRoot(const std::string& folder) { gFileRoot = folder; }
 

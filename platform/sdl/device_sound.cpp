@@ -147,6 +147,10 @@ void PauseSound(bool paused) {
 
 namespace Device {
 
+bool AudioAvailable() {
+    return gAudioOpen;
+}
+
 bool OggAvailable() {
     return gOgg;
 }

@@ -110,6 +110,26 @@ TEST_F(MediaTest, WithoutOggEveryStreamIsInvalid) {
     EXPECT_EQ(PlatSound::CreateOggVorbisStreamFromFile("m.ogg"), kInvalidHandle);
 }
 
+// On a machine with no audio output the sound files are fine: the log must
+// say what is missing, not blame each file.
+TEST_F(MediaTest, WithoutAudioNoSoundLoadsAndTheLogSaysWhy) {
+    ASSERT_TRUE(files_.Write("e.wav", TestSupport::WavBytes()));
+    ASSERT_TRUE(files_.Write("m.ogg", TestSupport::OggLikeBytes()));
+    Plat::SetLogName("run");
+    Record::SetAudioAvailable(false);
+    ASSERT_TRUE(Plat::StartDevices());
+    EXPECT_FALSE(PlatSound::LoadOggPlayer("OggPlayer.dll"));
+    EXPECT_EQ(PlatSound::CreateFromFile("e.wav"), kInvalidHandle);
+    EXPECT_EQ(PlatSound::CreateOggVorbisStreamFromFile("m.ogg"), kInvalidHandle);
+    Plat::Shutdown();
+    const std::string log = files_.Read("run.html");
+    EXPECT_NE(log.find("sound effect e.wav: not loaded, no audio output"), std::string::npos) << log;
+    EXPECT_NE(log.find("music stream m.ogg: not loaded, no audio output"), std::string::npos) << log;
+    EXPECT_NE(log.find("Ogg player OggPlayer.dll: no audio output"), std::string::npos) << log;
+    EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+    EXPECT_EQ(log.find("decoder"), std::string::npos) << log;
+}
+
 TEST_F(MediaTest, InputIsTheSnapshotOfTheLastPoll) {
     Record::SetKey(kKeyZ, true);
     EXPECT_FALSE(PlatInput::IsKeyDown(kKeyZ)) << "not before a poll";
