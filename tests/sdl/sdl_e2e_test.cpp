@@ -51,6 +51,19 @@ int RunCommand(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Points down the left margin of the "GAME OVER" box, white once it shows.
+// Bullets (the real device seeds rand() from the clock, so they fly
+// differently in every run) may cross any one pixel of the field before
+// it, but do not cover all of these.
+constexpr int kEndBoxMarginPoints = 15;
+int EndBoxMarginWhite(const Picture& p) {
+    int white = 0;
+    for (int i = 0; i < kEndBoxMarginPoints; ++i) {
+        white += p.At(444, 312 + 2 * i) == 0xFFFFFFu ? 1 : 0;
+    }
+    return white;
+}
+
 class SdlE2eTest : public ::testing::Test {
 protected:
     // The picture shown after pass `pass`, that is the shot of the next
@@ -181,13 +194,14 @@ TEST_F(SdlE2eTest, ScriptedRunShowsEachScreen) {
         }
         EXPECT_GT(lit, 2000) << "frame " << pass << ": enemies and the craft on the field";
         ExpectPixel(p, pass, 181, 129, kWhite, "the time's box");
-        ExpectPixel(p, pass, 444, 311, 0, "no end message yet");
+        EXPECT_LT(EndBoxMarginWhite(p), kEndBoxMarginPoints) << "frame " << pass << ": no end message yet";
     }
     {
         SCOPED_TRACE("stage over");
         const int pass = E2eScript::kGameOverFirstFrame - 5;
         const Picture p = Shot(pass);
         ExpectPixel(p, pass, 445, 312, kWhite, "the box of \"GAME OVER\"");
+        EXPECT_EQ(EndBoxMarginWhite(p), kEndBoxMarginPoints) << "frame " << pass << ": the box's left margin";
         ExpectPixel(p, pass, 100, 301, Texel(frame, 100, 301), "the frame picture");
     }
     {
