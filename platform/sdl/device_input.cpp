@@ -72,11 +72,13 @@ SDL_Joystick* gJoystick = nullptr;
 int gJoysticksSeen = -1;
 SdlDevice::PollHook gPollHook = nullptr;
 
-// What the game's pad needs: the stage moves on two axes and shoots and
-// bombs on two buttons. A keyboard's media keys or an accelerometer that
-// shows up as a joystick must not take over and switch the keyboard off.
+// What the game's pad needs: the stage moves on two axes (or a d-pad, see
+// FoldHatIntoAxes) and shoots and bombs on two buttons. A keyboard's media
+// keys or an accelerometer that shows up as a joystick must not take over
+// and switch the keyboard off.
 bool UsableAsPad(SDL_Joystick* joystick) {
-    return SDL_JoystickNumAxes(joystick) >= 2 && SDL_JoystickNumButtons(joystick) >= 2;
+    return (SDL_JoystickNumAxes(joystick) >= 2 || SDL_JoystickNumHats(joystick) >= 1) &&
+           SDL_JoystickNumButtons(joystick) >= 2;
 }
 
 // Joystick 0 is the first attached joystick that can serve as the pad. It
@@ -86,6 +88,8 @@ void OpenFirstJoystick() {
     if (gJoystick != nullptr && !SDL_JoystickGetAttached(gJoystick)) {
         SDL_JoystickClose(gJoystick);
         gJoystick = nullptr;
+        // Another pad may have come in its place, leaving the count as it was.
+        gJoysticksSeen = -1;
     }
     const int count = SDL_NumJoysticks();
     if (gJoystick != nullptr || count == gJoysticksSeen) {
@@ -120,6 +124,21 @@ std::uint32_t PovFromHat(Uint8 hat) {
     case SDL_HAT_LEFTUP: return 31500;
     default: return 0xFFFFFFFFu;
     }
+}
+
+// Most pads on Linux report their d-pad as a hat, which the game never
+// reads: it moves on the first two axes alone. A shooter is played on the
+// d-pad as often as on the stick, so a pressed direction of the first hat
+// counts as that axis pushed all the way, unless the stick is pushed past
+// the game's third of its range itself.
+void FoldHatIntoAxes(Uint8 hat, PadState* pad) {
+    const auto fold = [](std::int32_t* axis, bool negative, bool positive) {
+        if ((negative || positive) && *axis <= kPadAxisThreshold && *axis >= -kPadAxisThreshold) {
+            *axis = positive ? 65535 : -65535;
+        }
+    };
+    fold(&pad->x, (hat & SDL_HAT_LEFT) != 0, (hat & SDL_HAT_RIGHT) != 0);
+    fold(&pad->y, (hat & SDL_HAT_UP) != 0, (hat & SDL_HAT_DOWN) != 0);
 }
 
 }  // namespace
@@ -285,6 +304,9 @@ bool ReadJoystick(int index, PadState* pad) {
     }
     for (int i = 0; i < 4; ++i) {
         pad->pov[i] = (i < SDL_JoystickNumHats(gJoystick)) ? PovFromHat(SDL_JoystickGetHat(gJoystick, i)) : 0xFFFFFFFFu;
+    }
+    if (SDL_JoystickNumHats(gJoystick) >= 1) {
+        FoldHatIntoAxes(SDL_JoystickGetHat(gJoystick, 0), pad);
     }
     int buttons = SDL_JoystickNumButtons(gJoystick);
     for (int i = 0; i < buttons && i < 16; ++i) {

@@ -154,6 +154,59 @@ TEST_F(SdlInput, DevicesThatCannotServeAsThePadArePassedOver) {
     EXPECT_FALSE(PlatInput::ReadJoystick(0, &pad));
 }
 
+// A d-pad reported as a hat moves the craft as the stick does, unless the
+// stick itself is pushed; the hat is still reported as the first POV.
+TEST_F(SdlInput, TheFirstHatCountsAsTheStickWhereTheStickIsNotPushed) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 1);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joy = SDL_JoystickOpen(index);
+    ASSERT_NE(joy, nullptr);
+    struct HatCase {
+        Uint8 hat;
+        Sint16 stickX, stickY;
+        std::int32_t x, y;
+        std::uint32_t pov;
+    };
+    const HatCase cases[] = {
+        {SDL_HAT_CENTERED, 0, 0, 0, 0, 0xFFFFFFFFu},
+        {SDL_HAT_RIGHT, 0, 0, 65535, 0, 9000},
+        {SDL_HAT_LEFTUP, 0, 0, -65535, -65535, 31500},
+        {SDL_HAT_DOWN, 0, 0, 0, 65535, 18000},
+        // Inside the game's third of the range the stick does not count.
+        {SDL_HAT_RIGHT, -10922, 0, 65535, 0, 9000},
+        // Pushed past it, the stick wins on its own axis only.
+        {SDL_HAT_RIGHTDOWN, -32768, 0, -65535, 65535, 13500},
+        {SDL_HAT_CENTERED, 32767, -32768, 65535, -65535, 0xFFFFFFFFu},
+    };
+    for (const HatCase& c : cases) {
+        SDL_JoystickSetVirtualHat(joy, 0, c.hat);
+        SDL_JoystickSetVirtualAxis(joy, 0, c.stickX);
+        SDL_JoystickSetVirtualAxis(joy, 1, c.stickY);
+        PlatInput::Poll();
+        PadState pad;
+        ASSERT_TRUE(PlatInput::ReadJoystick(0, &pad));
+        EXPECT_EQ(pad.x, c.x) << "hat " << int{c.hat} << ", stick " << c.stickX;
+        EXPECT_EQ(pad.y, c.y) << "hat " << int{c.hat} << ", stick " << c.stickY;
+        EXPECT_EQ(pad.pov[0], c.pov) << "hat " << int{c.hat};
+    }
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(index);
+
+    // A pad with a d-pad and buttons but no stick serves as the pad, also
+    // when it comes in the place of the one unplugged before any plug event
+    // is handled.
+    const int dpadOnly = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 4, 1);
+    ASSERT_GE(dpadOnly, 0) << SDL_GetError();
+    joy = SDL_JoystickOpen(dpadOnly);
+    SDL_JoystickSetVirtualHat(joy, 0, SDL_HAT_UP);
+    PlatInput::Poll();
+    PadState pad;
+    ASSERT_TRUE(PlatInput::ReadJoystick(0, &pad));
+    EXPECT_EQ(pad.y, -65535);
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(dpadOnly);
+}
+
 TEST_F(SdlInput, ScriptedKeysFollowPresentedFrames) {
     std::vector<bool> z;
     std::vector<bool> escape;
