@@ -190,7 +190,7 @@ struct Settings {
 struct State {
     Settings settings;
     bool started = false;
-    bool startFailed = false;  // the last StartDevices found no window, so the run ends as a failure
+    bool startFailed = false;  // the last StartDevices failed, so the run ends as a failure
     bool exitRequested = false;
     bool inactive = false;
     int framesRun = 0;

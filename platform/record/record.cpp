@@ -343,7 +343,7 @@ bool AudioAvailable() { return R().audioAvailable; }
 bool OggAvailable() { return R().audioAvailable && R().oggAvailable; }
 
 std::uint32_t CreateEffect(const char* path) {
-    if (!R().audioAvailable || path == nullptr || !FileStartsWith(path, "RIFF", 8, "WAVE")) {
+    if (path == nullptr || !FileStartsWith(path, "RIFF", 8, "WAVE")) {
         return 0;
     }
     State& r = R();
@@ -354,7 +354,7 @@ std::uint32_t CreateEffect(const char* path) {
 
 std::uint32_t CreateStream(const char* path) {
     State& r = R();
-    if (!OggAvailable() || path == nullptr || !FileStartsWith(path, "OggS", 0, nullptr)) {
+    if (!r.oggAvailable || path == nullptr || !FileStartsWith(path, "OggS", 0, nullptr)) {
         return 0;
     }
     const std::uint32_t id = r.nextId++;

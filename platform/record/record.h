@@ -52,7 +52,7 @@ int FramesRun();
 void SetStartDevicesResult(bool ok);
 void SetTextAvailable(bool available);
 void SetOggAvailable(bool available);
-// As a machine without audio output: no effect or stream loads.
+// As a machine without audio output (the core then loads no sound).
 void SetAudioAvailable(bool available);
 // Folder the game's relative file names are opened from.
 void SetFileRoot(const std::string& folder);

@@ -302,10 +302,11 @@ bool ReadJoystick(int index, PadState* pad) {
     for (int i = 0; i < axisCount && i < 8; ++i) {
         *axes[i] = ScaleAxis(SDL_JoystickGetAxis(gJoystick, i));
     }
+    const int hats = SDL_JoystickNumHats(gJoystick);
     for (int i = 0; i < 4; ++i) {
-        pad->pov[i] = (i < SDL_JoystickNumHats(gJoystick)) ? PovFromHat(SDL_JoystickGetHat(gJoystick, i)) : 0xFFFFFFFFu;
+        pad->pov[i] = (i < hats) ? PovFromHat(SDL_JoystickGetHat(gJoystick, i)) : 0xFFFFFFFFu;
     }
-    if (SDL_JoystickNumHats(gJoystick) >= 1) {
+    if (hats >= 1) {
         FoldHatIntoAxes(SDL_JoystickGetHat(gJoystick, 0), pad);
     }
     int buttons = SDL_JoystickNumButtons(gJoystick);
